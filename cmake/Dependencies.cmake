@@ -1,0 +1,22 @@
+# Every dependency comes from the system's packages; nothing is downloaded.
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(glm REQUIRED)
+find_package(Threads REQUIRED)
+
+if(TB_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(TB_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
+
+# Rendering: SDL2 windows, GL through libepoxy, EGL offscreen contexts, stb PNG writing.
+find_package(SDL2 CONFIG REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Audio: OpenAL Soft (device, loopback rendering).
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)

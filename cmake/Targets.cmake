@@ -1,0 +1,26 @@
+# tb_library(NAME DIR [DEPS ...]): a static library of every .cpp file in src/DIR.
+function(tb_library name dir)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    if(NOT sources)
+        # A subsystem with no sources yet still gives a library to link against.
+        set(sources ${CMAKE_BINARY_DIR}/empty.cpp)
+        file(TOUCH ${sources})
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# tb_test(NAME DIR [DEPS ...]): one test executable of every .cpp file in tests/DIR.
+function(tb_test name dir)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests
+        ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "TB_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()

@@ -1,0 +1,4 @@
+#include "frontend/QualityManager.h"
+
+// Quality levels are not connected yet: there is nothing to apply.
+void QualityManager::Init() {}

@@ -1,0 +1,190 @@
+#include "platform/scene/Template.h"
+
+#include "platform/scene/Component.h"
+#include "platform/scene/FieldTraits.h"
+#include "platform/scene/TemplateLibrary.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace engine {
+namespace {
+
+// Checks field values against their types without building anything.
+class ValidationContext final : public FieldReadContext {
+public:
+    explicit ValidationContext(TemplateLibrary* library) : library_(library) {}
+    GameObject* FindObject(std::string_view) override { return nullptr; }
+    std::shared_ptr<const Template> FindTemplate(std::string_view name) override {
+        // Only existence is checked here: loading would recurse through templates that
+        // reference each other.
+        (void)name;
+        (void)library_;
+        return nullptr;
+    }
+    bool validating() const override { return true; }
+
+private:
+    TemplateLibrary* library_;
+};
+
+bool ReadVec3(const Value& data, const char* key, glm::vec3& out, std::string& error,
+              const std::string& where) {
+    const Value* v = data.Find(key);
+    if (v == nullptr) {
+        return true;
+    }
+    ValidationContext context(nullptr);
+    std::string reason;
+    if (!FieldTraits<glm::vec3>::Read(*v, out, context, reason)) {
+        error = where + "\"" + key + "\": " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ParseComponent(const Value& data, TemplateLibrary* library, TemplateComponent& out,
+                    std::string& error, const std::string& where) {
+    if (!data.isObject()) {
+        error = where + "a component must be an object";
+        return false;
+    }
+    const Value* typeName = data.Find("type");
+    if (typeName == nullptr || !typeName->isString()) {
+        error = where + "a component needs a \"type\" string";
+        return false;
+    }
+    const ComponentType* type = TypeRegistry::Global().Find(typeName->asString());
+    if (type == nullptr || !type->create) {
+        error = where + "unknown component type \"" + typeName->asString() + "\"";
+        return false;
+    }
+    out.type = type;
+    const std::string here = where + typeName->asString() + ": ";
+    // A scratch instance checks each value against its field's type.
+    std::unique_ptr<Component> scratch = type->create();
+    ValidationContext context(library);
+    for (const auto& [key, value] : data.asObject()) {
+        if (key == "type") {
+            continue;
+        }
+        if (key == "enabled") {
+            if (!value.isBool()) {
+                error = here + "\"enabled\" must be true or false";
+                return false;
+            }
+            out.enabled = value.asBool();
+            continue;
+        }
+        const FieldInfo* field = type->FindField(key);
+        if (field == nullptr) {
+            error = here + "unknown field \"" + key + "\"";
+            return false;
+        }
+        std::string reason;
+        if (!field->read(*scratch, value, context, reason)) {
+            error = here + "field \"" + key + "\": " + reason;
+            return false;
+        }
+        out.fields.emplace(key, value);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNode& out,
+                         std::string& error, const std::string& where) {
+    if (!data.isObject()) {
+        error = where + "an object node must be a JSON object";
+        return false;
+    }
+    std::string here = where;
+    if (const Value* embedded = data.Find("template")) {
+        if (!embedded->isString() || library == nullptr) {
+            error = where + "\"template\" must name a template";
+            return false;
+        }
+        std::string reason;
+        auto other = library->FindTemplate(embedded->asString(), reason);
+        if (!other) {
+            error = where + reason;
+            return false;
+        }
+        out = other->root();
+    }
+    if (const Value* name = data.Find("name")) {
+        if (!name->isString()) {
+            error = where + "\"name\" must be a string";
+            return false;
+        }
+        out.name = name->asString();
+    }
+    here = where + out.name + ": ";
+    for (const auto& [key, value] : data.asObject()) {
+        static const char* const known[] = {"name",  "tag",        "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "template"};
+        bool isKnown = false;
+        for (const char* k : known) {
+            isKnown = isKnown || key == k;
+        }
+        if (!isKnown) {
+            error = here + "unknown key \"" + key + "\"";
+            return false;
+        }
+    }
+    if (const Value* tag = data.Find("tag")) {
+        if (!tag->isString()) {
+            error = here + "\"tag\" must be a string";
+            return false;
+        }
+        out.tag = tag->asString();
+    }
+    if (const Value* layer = data.Find("layer")) {
+        if (!layer->isInt() || layer->asInt() < 0 || layer->asInt() > 31) {
+            error = here + "\"layer\" must be an integer from 0 to 31";
+            return false;
+        }
+        out.layer = static_cast<int>(layer->asInt());
+    }
+    if (const Value* active = data.Find("active")) {
+        if (!active->isBool()) {
+            error = here + "\"active\" must be true or false";
+            return false;
+        }
+        out.active = active->asBool();
+    }
+    if (!ReadVec3(data, "position", out.position, error, here) ||
+        !ReadVec3(data, "rotation", out.rotation, error, here) ||
+        !ReadVec3(data, "scale", out.scale, error, here)) {
+        return false;
+    }
+    if (const Value* components = data.Find("components")) {
+        if (!components->isArray()) {
+            error = here + "\"components\" must be an array";
+            return false;
+        }
+        for (const Value& item : components->asArray()) {
+            TemplateComponent component;
+            if (!ParseComponent(item, library, component, error, here)) {
+                return false;
+            }
+            out.components.push_back(std::move(component));
+        }
+    }
+    if (const Value* children = data.Find("children")) {
+        if (!children->isArray()) {
+            error = here + "\"children\" must be an array";
+            return false;
+        }
+        for (const Value& item : children->asArray()) {
+            TemplateNode child;
+            if (!ParseNode(item, library, child, error, where + out.name + "/")) {
+                return false;
+            }
+            out.children.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ComponentType;
+class TemplateLibrary;
+
+/// One component of a template node: its type and the field values it sets.
+struct TemplateComponent {
+    const ComponentType* type = nullptr;
+    /// Field name to value; fields not named keep the component's defaults.
+    Value::Object fields;
+    bool enabled = true;
+};
+
+/// One scene object of a template, with its children.
+struct TemplateNode {
+    std::string name = "GameObject";
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f};  // Euler angles in degrees
+    glm::vec3 scale{1.0f};
+    std::vector<TemplateComponent> components;
+    std::vector<TemplateNode> children;
+};
+
+/// An object tree with component field values, instantiated into a world by cloning.
+/// Data form (JSON): {"name", "tag", "layer", "active", "position", "rotation", "scale",
+/// "components": [{"type": "Name", "enabled": true, "<field>": value, ...}],
+/// "children": [...]}; a node may instead be {"template": "Other", ...} to embed another
+/// template, whose name, active flag and pose the node may override.
+class Template {
+public:
+    Template(std::string name, TemplateNode root) : name_(std::move(name)), root_(std::move(root)) {}
+
+    const std::string& name() const { return name_; }
+    const TemplateNode& root() const { return root_; }
+
+    /// Builds a node from data. Component types and field names are checked against the
+    /// registry and field values against their types; `error` says where and why.
+    static bool ParseNode(const Value& data, TemplateLibrary* library, TemplateNode& out,
+                          std::string& error, const std::string& where = "");
+
+private:
+    std::string name_;
+    TemplateNode root_;
+};
+
+}  // namespace engine

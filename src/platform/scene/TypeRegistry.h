@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class FieldReadContext;
+
+/// One template-facing field of a component type, read and written by name.
+struct FieldInfo {
+    std::string name;
+    /// The field's current value.
+    std::function<Value(const Component&)> write;
+    /// Sets the field from a value; false with `error` when the value does not fit.
+    std::function<bool(Component&, const Value&, FieldReadContext&, std::string& error)> read;
+};
+
+/// A registered component type: its name in data files, its execution order, a factory and
+/// its fields.
+struct ComponentType {
+    std::string name;
+    /// Lower runs first in every stage; ties go by creation.
+    int executionOrder = 0;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+
+    /// The field with this name, or null.
+    const FieldInfo* FindField(std::string_view fieldName) const;
+};
+
+template <class C>
+class FieldList;
+
+/// All component types the world can build from data, by name and by C++ type.
+class TypeRegistry {
+public:
+    /// The process-wide registry.
+    static TypeRegistry& Global();
+
+    /// Registers T under `name` with an execution order. T may declare its fields with
+    /// `static void DeclareFields(FieldList<T>&)`. Registering again updates the order.
+    template <class T>
+    ComponentType& Register(std::string name, int executionOrder = 0);
+
+    /// The type registered under a name, or null.
+    const ComponentType* Find(std::string_view name) const;
+
+    /// The type of T; an unregistered T gets an entry with order 0 and no fields.
+    template <class T>
+    const ComponentType& Of();
+
+private:
+    ComponentType& Entry(std::type_index index, std::string name);
+    std::map<std::type_index, std::unique_ptr<ComponentType>> byType_;
+    std::map<std::string, ComponentType*, std::less<>> byName_;
+};
+
+}  // namespace engine
+
+#include "platform/scene/Fields.h"
+
+namespace engine {
+
+template <class T>
+ComponentType& TypeRegistry::Register(std::string name, int executionOrder) {
+    ComponentType& type = Entry(std::type_index(typeid(T)), name);
+    if (type.name != name) {
+        byName_.erase(type.name);
+        type.name = name;
+    }
+    byName_[type.name] = &type;
+    type.executionOrder = executionOrder;
+    type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    type.fields.clear();
+    if constexpr (requires(FieldList<T>& list) { T::DeclareFields(list); }) {
+        FieldList<T> list(type.fields);
+        T::DeclareFields(list);
+    }
+    return type;
+}
+
+template <class T>
+const ComponentType& TypeRegistry::Of() {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it != byType_.end()) {
+        return *it->second;
+    }
+    ComponentType& type = Entry(std::type_index(typeid(T)), typeid(T).name());
+    type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    return type;
+}
+
+}  // namespace engine

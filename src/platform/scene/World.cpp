@@ -1,0 +1,586 @@
+#include "platform/scene/World.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/FieldTraits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace engine {
+namespace {
+
+bool StageOrder(const Component* a, const Component* b) {
+    const int orderA = a->type().executionOrder;
+    const int orderB = b->type().executionOrder;
+    if (orderA != orderB) {
+        return orderA < orderB;
+    }
+    return a->instanceId() < b->instanceId();
+}
+
+// Resolves {"ref": path} while a template or scene is being instantiated.
+class BuildContext final : public FieldReadContext {
+public:
+    BuildContext(TemplateLibrary& library, std::function<GameObject*(std::string_view)> find)
+        : library_(library), find_(std::move(find)) {}
+    GameObject* FindObject(std::string_view path) override { return find_(path); }
+    std::shared_ptr<const Template> FindTemplate(std::string_view name) override {
+        std::string error;
+        auto templ = library_.FindTemplate(name, error);
+        if (!templ) {
+            Log::Error(error);
+        }
+        return templ;
+    }
+    bool validating() const override { return false; }
+
+private:
+    TemplateLibrary& library_;
+    std::function<GameObject*(std::string_view)> find_;
+};
+
+}  // namespace
+
+World::World(WorldOptions options)
+    : random_(options.seed),
+      templates_(options.assetsRoot),
+      routines_(time_),
+      prefs_(options.prefs) {
+    if (prefs_ == nullptr) {
+        ownPrefs_ = std::make_unique<PreferenceStore>();
+        prefs_ = ownPrefs_.get();
+    }
+}
+
+World::~World() {
+    // Tear down every object with its OnDisable and OnDestroy, persistent ones included.
+    for (Transform* root : roots_) {
+        Destroy(root->gameObject());
+    }
+    FlushDestroyed();
+    systems_.clear();
+}
+
+// ---- Objects ----
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent != nullptr) {
+        // A new object has no components yet, so linking it needs no activation pass.
+        object.transform().parent_ = parent;
+        parent->children_.push_back(&object.transform());
+        object.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    } else {
+        roots_.push_back(&object.transform());
+    }
+    return object;
+}
+
+void World::Reparent(GameObject& object, Transform* parent) {
+    Transform& t = object.transform();
+    if (t.parent_ != nullptr) {
+        std::erase(t.parent_->children_, &t);
+    } else {
+        std::erase(roots_, &t);
+    }
+    t.parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(&t);
+    } else {
+        roots_.push_back(&t);
+    }
+    const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchy();
+    std::vector<Component*> woken;
+    std::vector<Component*> slept;
+    UpdateActiveInHierarchy(object, parentActive, woken, slept);
+    for (Component* c : slept) {
+        SetComponentLive(*c, false);
+    }
+    Activate(woken);
+}
+
+void World::UpdateActiveInHierarchy(GameObject& object, bool parentActive,
+                                    std::vector<Component*>& woken,
+                                    std::vector<Component*>& slept) {
+    const bool active = parentActive && object.activeSelf_;
+    if (active != object.activeInHierarchy_) {
+        object.activeInHierarchy_ = active;
+        for (auto& c : object.components_) {
+            (active ? woken : slept).push_back(c.get());
+        }
+    }
+    for (Transform* child : object.transform().children_) {
+        UpdateActiveInHierarchy(child->gameObject(), active, woken, slept);
+    }
+}
+
+void World::RegisterComponent(Component& component) { newComponents_.push_back(&component); }
+
+void World::Activate(std::vector<Component*>& batch) {
+    std::stable_sort(batch.begin(), batch.end(), StageOrder);
+    for (Component* c : batch) {
+        if (c->removed_ || !c->gameObject_->activeInHierarchy_) {
+            continue;
+        }
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        // Awake may have disabled the component or deactivated its object.
+        if (c->enabled_ && !c->removed_ && c->gameObject_->activeInHierarchy_) {
+            SetComponentLive(*c, true);
+        }
+    }
+}
+
+void World::SetComponentLive(Component& c, bool live) {
+    if (live == c.live_) {
+        return;
+    }
+    c.live_ = live;
+    if (live) {
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(&c);
+        }
+        c.OnEnable();
+    } else {
+        c.OnDisable();
+    }
+}
+
+GameObject* World::Instantiate(const Template& templ, Transform* parent) {
+    std::vector<std::pair<Component*, const TemplateComponent*>> built;
+    GameObject& root = Build(templ.root(), parent, built);
+    ApplyFields(root, built);
+    std::vector<Component*> batch;
+    batch.reserve(built.size());
+    for (auto& entry : built) {
+        batch.push_back(entry.first);
+    }
+    Activate(batch);
+    return &root;
+}
+
+GameObject* World::Instantiate(const Template& templ, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+    std::vector<std::pair<Component*, const TemplateComponent*>> built;
+    GameObject& root = Build(templ.root(), parent, built);
+    root.transform().SetPositionAndRotation(position, rotation);
+    ApplyFields(root, built);
+    std::vector<Component*> batch;
+    batch.reserve(built.size());
+    for (auto& entry : built) {
+        batch.push_back(entry.first);
+    }
+    Activate(batch);
+    return &root;
+}
+
+GameObject& World::Build(const TemplateNode& node, Transform* parent,
+                         std::vector<std::pair<Component*, const TemplateComponent*>>& built) {
+    GameObject& object = CreateObject(node.name, parent);
+    object.tag_ = node.tag;
+    object.layer_ = node.layer;
+    object.activeSelf_ = node.active;
+    object.activeInHierarchy_ =
+        node.active && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    Transform& t = object.transform();
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(math::Euler(node.rotation));
+    t.SetLocalScale(node.scale);
+    for (const TemplateComponent& tc : node.components) {
+        std::unique_ptr<Component> component = tc.type->create();
+        component->enabled_ = tc.enabled;
+        Component* c = object.Attach(std::move(component), *tc.type);
+        built.emplace_back(c, &tc);
+    }
+    for (const TemplateNode& child : node.children) {
+        Build(child, &t, built);
+    }
+    return object;
+}
+
+void World::ApplyFields(GameObject& root,
+                        std::vector<std::pair<Component*, const TemplateComponent*>>& built) {
+    BuildContext context(templates_, [&root](std::string_view path) -> GameObject* {
+        if (path.empty() || path == ".") {
+            return &root;
+        }
+        Transform* t = root.transform().Find(path);
+        return t != nullptr ? &t->gameObject() : nullptr;
+    });
+    for (auto& [component, tc] : built) {
+        for (const auto& [name, value] : tc->fields) {
+            const FieldInfo* field = tc->type->FindField(name);
+            std::string error;
+            if (field == nullptr || !field->read(*component, value, context, error)) {
+                Log::Error("{}: {}.{}: {}", component->gameObject().Path(), tc->type->name, name,
+                           field == nullptr ? "unknown field" : error);
+            }
+        }
+    }
+}
+
+void World::Destroy(Object& object, float delay) {
+    const double due = delay > 0.0f ? time_.time_ + static_cast<double>(delay)
+                                    : -std::numeric_limits<double>::infinity();
+    if (delay <= 0.0f) {
+        object.MarkDestroyRequested();
+    }
+    destroyQueue_.push_back(PendingDestroy{Ref<Object>(&object), due});
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().persistent_ = true;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') {
+        path.remove_prefix(1);
+    }
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (Transform* root : roots_) {
+        GameObject& object = root->gameObject();
+        if (object.removed_ || object.name() != first) {
+            continue;
+        }
+        if (slash == std::string_view::npos) {
+            return &object;
+        }
+        if (Transform* found = root->Find(path.substr(slash + 1))) {
+            return &found->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    std::function<GameObject*(Transform*)> search = [&](Transform* t) -> GameObject* {
+        GameObject& object = t->gameObject();
+        if (!object.activeInHierarchy_ || object.removed_) {
+            return nullptr;
+        }
+        if (object.CompareTag(tag)) {
+            return &object;
+        }
+        for (Transform* child : t->children_) {
+            if (GameObject* found = search(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    for (Transform* root : roots_) {
+        if (GameObject* found = search(root)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Destruction ----
+
+void World::FlushDestroyed() {
+    flushing_ = true;
+    // OnDestroy may destroy more objects: go on until nothing due is left.
+    for (;;) {
+        dueBuffer_.clear();
+        const double now = time_.time_;
+        for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
+            if (it->dueTime <= now) {
+                dueBuffer_.push_back(it->target);
+                it = destroyQueue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (dueBuffer_.empty()) {
+            break;
+        }
+        for (const Ref<Object>& target : dueBuffer_) {
+            Object* object = target.get();
+            if (object == nullptr) {
+                continue;
+            }
+            if (auto* go = dynamic_cast<GameObject*>(object)) {
+                if (!go->removed_) {
+                    DestroyNow(*go);
+                }
+            } else if (auto* c = dynamic_cast<Component*>(object)) {
+                if (!c->removed_) {
+                    DestroyComponentNow(*c);
+                }
+            }
+        }
+    }
+    CompactAfterDestroy();
+    flushing_ = false;
+}
+
+void World::DestroyNow(GameObject& object) {
+    // Children go first, then the object itself; each component gets OnDisable if it was
+    // enabled and OnDestroy if it had woken.
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        for (Transform* child : o.transform().children_) {
+            collect(child->gameObject());
+        }
+        subtree.push_back(&o);
+    };
+    collect(object);
+    for (GameObject* o : subtree) {
+        o->removed_ = true;
+        o->MarkDestroyRequested();
+    }
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->removed_) {
+                continue;
+            }
+            c->removed_ = true;
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) {
+                c->OnDestroy();
+            }
+            if (c->hasRoutines_) {
+                routines_.StopAll(*c);
+            }
+        }
+    }
+    // Detach the subtree; its objects are freed together in CompactAfterDestroy.
+    Transform& t = object.transform();
+    if (t.parent_ != nullptr) {
+        std::erase(t.parent_->children_, &t);
+        t.parent_ = nullptr;
+    } else {
+        rootsNeedCompact_ = true;
+    }
+}
+
+void World::DestroyComponentNow(Component& c) {
+    c.removed_ = true;
+    if (c.live_) {
+        c.live_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) {
+        c.OnDestroy();
+    }
+    if (c.hasRoutines_) {
+        routines_.StopAll(c);
+    }
+    auto& list = c.gameObject_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &c) {
+            removedComponents_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void World::CompactAfterDestroy() {
+    auto removed = [](const Component* c) { return c->removed_; };
+    std::erase_if(components_, removed);
+    std::erase_if(newComponents_, removed);
+    std::erase_if(startQueue_, removed);
+    if (rootsNeedCompact_) {
+        std::erase_if(roots_, [](Transform* t) { return t->gameObject().removed_; });
+        rootsNeedCompact_ = false;
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
+    removedComponents_.clear();
+}
+
+// ---- Scenes ----
+
+bool World::LoadScene(std::string_view name) {
+    std::string error;
+    if (!templates_.FindScene(name, error)) {
+        Log::Error(error);
+        return false;
+    }
+    sceneToLoad_ = std::string(name);
+    return true;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+    std::string error;
+    auto scene = templates_.FindScene(name, error);
+    if (!scene) {
+        Log::Error(error);
+        return false;
+    }
+    // Values written without an explicit save are kept at every scene change.
+    prefs_->SaveIfDirty();
+    for (Transform* root : roots_) {
+        if (!root->gameObject().persistent_) {
+            Destroy(root->gameObject());
+        }
+    }
+    FlushDestroyed();
+    BuildScene(*scene);
+    activeScene_ = scene->name;
+    for (auto& system : systems_) {
+        system->SceneLoaded(*this);
+    }
+    sceneLoaded.Invoke(activeScene_);
+    return true;
+}
+
+void World::BuildScene(const SceneData& scene) {
+    std::vector<std::pair<Component*, const TemplateComponent*>> built;
+    std::vector<GameObject*> sceneRoots;
+    for (const TemplateNode& node : scene.roots) {
+        sceneRoots.push_back(&Build(node, nullptr, built));
+    }
+    // Scene references name a root of this scene first: "Canvas/Menu".
+    BuildContext context(templates_, [&sceneRoots](std::string_view path) -> GameObject* {
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (GameObject* root : sceneRoots) {
+            if (root->name() != first) {
+                continue;
+            }
+            if (slash == std::string_view::npos) {
+                return root;
+            }
+            if (Transform* t = root->transform().Find(path.substr(slash + 1))) {
+                return &t->gameObject();
+            }
+        }
+        return nullptr;
+    });
+    for (auto& [component, tc] : built) {
+        for (const auto& [name, value] : tc->fields) {
+            const FieldInfo* field = tc->type->FindField(name);
+            std::string error;
+            if (field == nullptr || !field->read(*component, value, context, error)) {
+                Log::Error("{}: {}: {}.{}: {}", scene.name, component->gameObject().Path(),
+                           tc->type->name, name, field == nullptr ? "unknown field" : error);
+            }
+        }
+    }
+    std::vector<Component*> batch;
+    batch.reserve(built.size());
+    for (auto& entry : built) {
+        batch.push_back(entry.first);
+    }
+    Activate(batch);
+}
+
+// ---- Frame loop ----
+
+void World::MergeNewComponents() {
+    if (newComponents_.empty()) {
+        return;
+    }
+    std::stable_sort(newComponents_.begin(), newComponents_.end(), StageOrder);
+    mergeBuffer_.clear();
+    mergeBuffer_.reserve(components_.size() + newComponents_.size());
+    std::merge(components_.begin(), components_.end(), newComponents_.begin(),
+               newComponents_.end(), std::back_inserter(mergeBuffer_), StageOrder);
+    components_.swap(mergeBuffer_);
+    newComponents_.clear();
+}
+
+void World::RunStarts() {
+    if (startQueue_.empty()) {
+        return;
+    }
+    // Components made ready during these Starts wait for the next start pass.
+    startBatch_.swap(startQueue_);
+    std::stable_sort(startBatch_.begin(), startBatch_.end(), StageOrder);
+    for (Component* c : startBatch_) {
+        c->startQueued_ = false;
+        if (c->live_ && !c->started_ && !c->removed_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    startBatch_.clear();
+}
+
+void World::RunPass(void (Component::*hook)()) {
+    MergeNewComponents();
+    // The list does not change during a pass: new components wait in newComponents_ and
+    // removals wait for the end of the frame.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->live_) {
+            (c->*hook)();
+        }
+    }
+}
+
+void World::Frame(float deltaTime) {
+    time_.frameCount_++;
+    time_.unscaledDeltaTime_ = deltaTime;
+    time_.unscaledTime_ += deltaTime;
+    const float scaled = std::min(deltaTime, time_.maximumDeltaTime_) * time_.timeScale_;
+    const double frameStart = time_.time_;
+
+    // Fixed steps as game time accrues, capped so one slow frame cannot snowball.
+    const double step = time_.fixedDeltaTime_;
+    const int maxSteps =
+        static_cast<int>(std::ceil(time_.maximumDeltaTime_ / time_.fixedDeltaTime_));
+    time_.fixedAccumulator_ += scaled;
+    int steps = 0;
+    while (time_.fixedAccumulator_ + 1e-9 >= step && steps < maxSteps) {
+        time_.fixedAccumulator_ -= step;
+        ++steps;
+        time_.fixedStepCount_++;
+        time_.fixedTime_ += step;
+        time_.time_ = time_.fixedTime_;
+        time_.inFixedStep_ = true;
+        RunStarts();
+        RunPass(&Component::FixedUpdate);
+        for (auto& system : systems_) {
+            system->PhysicsStep(*this, time_.fixedDeltaTime_);
+        }
+        routines_.ResumeFixedStep();
+        time_.inFixedStep_ = false;
+    }
+    if (steps == maxSteps) {
+        time_.fixedAccumulator_ = std::min(time_.fixedAccumulator_, step);
+    }
+
+    // The frame proper.
+    time_.time_ = frameStart + scaled;
+    time_.deltaTime_ = scaled;
+    for (auto& system : systems_) {
+        system->PollInput(*this);
+    }
+    RunStarts();
+    RunPass(&Component::Update);
+    routines_.ResumeFrame();
+    for (auto& system : systems_) {
+        system->AfterUpdate(*this, scaled);
+    }
+    RunPass(&Component::LateUpdate);
+    for (auto& system : systems_) {
+        system->Render(*this);
+    }
+
+    // End of frame: destruction, then a scene load asked for during the frame.
+    FlushDestroyed();
+    if (!sceneToLoad_.empty()) {
+        const std::string name = std::move(sceneToLoad_);
+        sceneToLoad_.clear();
+        LoadSceneNow(name);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/core/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/RoutineScheduler.h"
+#include "platform/scene/Screen.h"
+#include "platform/scene/TemplateLibrary.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/WorldSystem.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class PreferenceStore;
+
+/// Settings a world starts with.
+struct WorldOptions {
+    uint64_t seed = 0;
+    /// Where templates and scenes are read from.
+    std::filesystem::path assetsRoot;
+    /// The preference store to use; an in-memory store when null.
+    PreferenceStore* prefs = nullptr;
+};
+
+/// The scene graph, the scheduler and the clock: owns every scene object, calls every
+/// component at its stages, and loads scenes by name.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- Objects ----
+
+    /// Creates an empty active object, a root unless a parent is given.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Clones a template into the world; all components are built and their fields set
+    /// before any Awake runs. Position and rotation default to the template's own.
+    GameObject* Instantiate(const Template& templ, Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& templ, const glm::vec3& position,
+                            const glm::quat& rotation, Transform* parent = nullptr);
+    /// Asks for an object (with its subtree) or a component to be destroyed at the end of
+    /// this frame, or at the end of the first frame `delay` seconds of game time later.
+    void Destroy(Object& object, float delay = 0.0f);
+    /// Keeps the object's root across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    /// The object at a path whose first name is a root object ("GameRoot/DataManager");
+    /// inactive objects are found too. Null if absent.
+    GameObject* Find(std::string_view path) const;
+    /// The first active object with this tag, or null.
+    GameObject* FindWithTag(std::string_view tag) const;
+    /// First active component of type T anywhere, roots in order, depth-first.
+    template <class T>
+    T* FindObjectOfType() const;
+    /// Root objects in the order they became roots.
+    const std::vector<Transform*>& RootTransforms() const { return roots_; }
+    /// Number of live scene objects.
+    size_t objectCount() const { return objects_.size(); }
+
+    // ---- Scenes ----
+
+    /// Asks for a scene to be loaded at the end of this frame; false if no such scene.
+    bool LoadScene(std::string_view name);
+    /// Loads a scene now, outside any frame (start-up and tests); false with a logged
+    /// error if it is missing or malformed.
+    bool LoadSceneNow(std::string_view name);
+    /// Name of the scene last loaded.
+    const std::string& activeSceneName() const { return activeScene_; }
+    /// Raised after a scene has loaded and its objects were awoken, with its name.
+    Event<const std::string&> sceneLoaded;
+
+    // ---- Frame loop ----
+
+    /// Runs one frame that advances real time by `deltaTime` seconds: the physics steps that
+    /// fit, input, Update, routines, systems' AfterUpdate (tweens), LateUpdate, rendering,
+    /// then destruction and any scene load.
+    void Frame(float deltaTime);
+
+    // ---- Services ----
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    TemplateLibrary& templates() { return templates_; }
+    /// Screen size, refresh rate, quit request and version.
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    /// Adds a system that takes part in the frame loop; systems run in the order added.
+    template <class S>
+    S& AddSystem(std::unique_ptr<S> system);
+    /// The system of type S, or null.
+    template <class S>
+    S* GetSystem() const;
+
+    /// Calls `fn` on each component in stage order (execution order, then creation).
+    template <class Fn>
+    void ForEachComponent(Fn&& fn) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    struct PendingDestroy {
+        Ref<Object> target;
+        double dueTime;
+    };
+
+    void Reparent(GameObject& object, Transform* parent);
+    void RegisterComponent(Component& component);
+    // Awake and OnEnable for components whose object is active, in stage order.
+    void Activate(std::vector<Component*>& batch);
+    void SetComponentLive(Component& component, bool live);
+    void UpdateActiveInHierarchy(GameObject& object, bool parentActive,
+                                 std::vector<Component*>& woken,
+                                 std::vector<Component*>& slept);
+    void MergeNewComponents();
+    void RunStarts();
+    void FlushDestroyed();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactAfterDestroy();
+    void RunPass(void (Component::*hook)());
+    void BuildScene(const SceneData& scene);
+    GameObject& Build(const TemplateNode& node, Transform* parent,
+                      std::vector<std::pair<Component*, const TemplateComponent*>>& built);
+    void ApplyFields(GameObject& root,
+                     std::vector<std::pair<Component*, const TemplateComponent*>>& built);
+
+    Time time_;
+    Random random_;
+    Screen screen_;
+    TemplateLibrary templates_;
+    RoutineScheduler routines_;
+    std::unique_ptr<PreferenceStore> ownPrefs_;
+    PreferenceStore* prefs_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;     // in stage order
+    std::vector<Component*> newComponents_;  // created since the last merge
+    std::vector<Component*> mergeBuffer_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> startBatch_;
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Ref<Object>> dueBuffer_;
+    std::vector<std::unique_ptr<Component>> removedComponents_;
+    bool rootsNeedCompact_ = false;
+    std::string activeScene_;
+    std::string sceneToLoad_;
+    bool flushing_ = false;
+};
+
+template <class S>
+S& World::AddSystem(std::unique_ptr<S> system) {
+    S& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+}
+
+template <class S>
+S* World::GetSystem() const {
+    for (const auto& system : systems_) {
+        if (auto* match = dynamic_cast<S*>(system.get())) {
+            return match;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* World::FindObjectOfType() const {
+    for (Transform* root : roots_) {
+        if (T* match = root->gameObject().GetComponentInChildren<T>()) {
+            return match;
+        }
+    }
+    return nullptr;
+}
+
+template <class Fn>
+void World::ForEachComponent(Fn&& fn) const {
+    for (Component* c : components_) {
+        fn(*c);
+    }
+}
+
+}  // namespace engine
