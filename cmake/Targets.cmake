@@ -21,6 +21,6 @@ function(tb_test name dir)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests
         ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "TB_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    target_compile_definitions(${name} PRIVATE TB_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

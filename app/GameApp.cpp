@@ -1,0 +1,228 @@
+#include "GameApp.h"
+
+#include "core/CoreTypes.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/scene/World.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+// The assets folder: --assets, else $TANKBATTLE_ASSETS, else the source tree's.
+std::filesystem::path FindAssets(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    if (const char* env = std::getenv("TANKBATTLE_ASSETS"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return TB_DEFAULT_ASSETS;
+}
+
+void RegisterAllTypes() {
+    engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+    RegisterCoreTypes(registry);
+}
+
+void PrintJsonLine(const engine::Value& value) {
+    std::fputs((engine::Json::Write(value) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+    // The world goes first: its components may still write preferences as they go.
+    world_.reset();
+    if (prefs_) {
+        prefs_->SaveIfDirty();
+    }
+}
+
+bool GameApp::Boot(std::string& error) {
+    RegisterAllTypes();
+    assets_ = FindAssets(options_.assetsDir);
+
+    if (!options_.scenarioFile.empty()) {
+        scenario_ = Scenario::Load(options_.scenarioFile, error);
+        if (!scenario_) {
+            return false;
+        }
+    }
+
+    // A scenario never touches the player's saved progress unless a file is named.
+    if (scenario_ && options_.prefsPath.empty()) {
+        prefs_ = std::make_unique<engine::PreferenceStore>();
+    } else {
+        const char* given = options_.prefsPath.empty() ? nullptr : options_.prefsPath.c_str();
+        prefs_ = std::make_unique<engine::PreferenceStore>(
+            engine::PreferenceStore::DefaultPath(given));
+    }
+    if (scenario_) {
+        for (const auto& [key, value] : scenario_->prefs) {
+            prefs_->SetInt(key, value);
+        }
+    }
+
+    // The game's start-up settings: the launch scene and what it brings along.
+    std::string reason;
+    auto game = engine::Json::ParseFile(assets_ / "game.json", reason);
+    const engine::Value* launch = game ? game->Find("launchScene") : nullptr;
+    const engine::Value* persistent = game ? game->Find("persistentTemplates") : nullptr;
+    if (!game || launch == nullptr || !launch->isString() || persistent == nullptr ||
+        !persistent->isArray()) {
+        error = game ? (assets_ / "game.json").string() +
+                           ": needs \"launchScene\" and \"persistentTemplates\""
+                     : reason;
+        return false;
+    }
+
+    uint64_t seed = options_.seed;
+    if (scenario_ && scenario_->seed && !options_.seedGiven) {
+        seed = *scenario_->seed;
+    }
+    world_ = std::make_unique<engine::World>(
+        engine::WorldOptions{.seed = seed, .assetsRoot = assets_, .prefs = prefs_.get()});
+    world_->screen().version = TB_VERSION;
+
+    std::string scene = launch->asString();
+    if (scenario_) {
+        scene = scenario_->scene;
+    } else if (!options_.scene.empty()) {
+        scene = options_.scene;
+    }
+    if (!world_->templates().HasScene(scene)) {
+        error = "unknown scene \"" + scene + "\"";
+        return false;
+    }
+    // Started directly in a later scene, the game still needs what the launch scene brings.
+    if (scene != launch->asString()) {
+        for (const engine::Value& name : persistent->asArray()) {
+            auto templ = name.isString() ? world_->templates().FindTemplate(name.asString(), reason)
+                                         : nullptr;
+            if (!templ) {
+                error = (assets_ / "game.json").string() + ": " +
+                        (name.isString() ? reason : "template names must be strings");
+                return false;
+            }
+            world_->Instantiate(*templ);
+        }
+    }
+    if (!world_->LoadSceneNow(scene)) {
+        error = "scene \"" + scene + "\" could not be loaded (see the log above)";
+        return false;
+    }
+    return true;
+}
+
+int GameApp::Run() {
+    int logListener = 0;
+    if (!options_.scenarioFile.empty()) {
+        // Scenario output is JSON lines on stdout: log lines join the probes there.
+        engine::Log::SetConsoleEnabled(false);
+        logListener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
+            engine::Value::Object line;
+            line["time"] = world_ ? engine::Value(world_->time().timeAsDouble()) : engine::Value(0.0);
+            line["level"] = engine::Value(engine::LogLevelName(level));
+            line["log"] = engine::Value(text);
+            PrintJsonLine(engine::Value(std::move(line)));
+        });
+    }
+    std::string error;
+    const bool booted = Boot(error);
+    int code = 0;
+    if (!booted) {
+        std::cerr << "tankbattle: error: " << error << "\n";
+        code = 2;
+    } else if (options_.headless) {
+        code = RunHeadless();
+    } else {
+        std::cerr << "tankbattle: error: this build has no window yet; use --headless\n";
+        code = 2;
+    }
+    if (logListener != 0) {
+        world_.reset();
+        engine::Log::RemoveListener(logListener);
+        engine::Log::SetConsoleEnabled(true);
+    }
+    return code;
+}
+
+int GameApp::RunHeadless() {
+    engine::World& world = *world_;
+    const double seconds = scenario_                ? scenario_->duration
+                           : options_.seconds       ? *options_.seconds
+                           : options_.frames        ? 0.0
+                                                    : kDefaultHeadlessSeconds;
+    const int64_t frames = options_.frames ? *options_.frames : -1;
+    size_t nextProbe = 0;
+    // Probes due at time 0 see the scene as loaded, before the first frame.
+    auto probeDue = [&] {
+        while (scenario_ && nextProbe < scenario_->probes.size() &&
+               scenario_->probes[nextProbe].at <= world.time().timeAsDouble() + 1e-9) {
+            Probe(scenario_->probes[nextProbe]);
+            ++nextProbe;
+        }
+    };
+    probeDue();
+    for (int64_t frame = 0;; ++frame) {
+        if (frames >= 0 && frame >= frames) {
+            break;
+        }
+        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9) {
+            break;
+        }
+        if (world.screen().quitRequested) {
+            break;
+        }
+        world.Frame(static_cast<float>(kHeadlessFrame));
+        probeDue();
+    }
+    return 0;
+}
+
+void GameApp::Probe(const Scenario::Probe& probe) {
+    engine::Value::Object line;
+    line["probe"] = engine::Value(static_cast<int64_t>(probe.index));
+    line["at"] = engine::Value(probe.at);
+    line["time"] = engine::Value(world_->time().timeAsDouble());
+    line["frame"] = engine::Value(world_->time().frameCount());
+    line["path"] = engine::Value(probe.path);
+    line["component"] = engine::Value(probe.component);
+    engine::GameObject* object = world_->Find(probe.path);
+    engine::Component* component = nullptr;
+    if (object != nullptr) {
+        for (const auto& c : object->components()) {
+            if (c->type().name == probe.component) {
+                component = c.get();
+                break;
+            }
+        }
+    }
+    if (object == nullptr) {
+        line["error"] = engine::Value("no object at \"" + probe.path + "\"");
+    } else if (component == nullptr) {
+        line["error"] = engine::Value("no " + probe.component + " on \"" + probe.path + "\"");
+    } else {
+        engine::Value::Object values;
+        for (const std::string& name : probe.fields) {
+            const engine::FieldInfo* field = component->type().FindField(name);
+            values[name] = field != nullptr ? field->write(*component) : engine::Value();
+            if (field == nullptr) {
+                line["error"] = engine::Value("no field \"" + name + "\" on " + probe.component);
+            }
+        }
+        line["values"] = engine::Value(std::move(values));
+    }
+    PrintJsonLine(engine::Value(std::move(line)));
+}

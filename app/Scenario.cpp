@@ -1,0 +1,133 @@
+#include "Scenario.h"
+
+#include "platform/core/Json.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool Fail(std::string& error, const std::string& place, const std::string& reason) {
+    error = place + ": " + reason;
+    return false;
+}
+
+bool ReadProbe(const engine::Value& data, const std::string& place, Scenario::Probe& probe,
+               std::string& error) {
+    if (!data.isObject()) {
+        return Fail(error, place, "a probe must be an object");
+    }
+    for (const auto& [key, value] : data.asObject()) {
+        if (key != "at" && key != "path" && key != "component" && key != "fields") {
+            return Fail(error, place + "." + key, "unknown key");
+        }
+    }
+    const engine::Value* at = data.Find("at");
+    if (at == nullptr || !at->isNumber() || at->asNumber() < 0.0) {
+        return Fail(error, place + ".at", "expected a game time in seconds, 0 or more");
+    }
+    probe.at = at->asNumber();
+    const engine::Value* path = data.Find("path");
+    if (path == nullptr || !path->isString() || path->asString().empty()) {
+        return Fail(error, place + ".path", "expected an object path such as \"GameRoot\"");
+    }
+    probe.path = path->asString();
+    const engine::Value* component = data.Find("component");
+    if (component == nullptr || !component->isString() || component->asString().empty()) {
+        return Fail(error, place + ".component", "expected a component type name");
+    }
+    probe.component = component->asString();
+    const engine::Value* fields = data.Find("fields");
+    if (fields == nullptr || !fields->isArray() || fields->asArray().empty()) {
+        return Fail(error, place + ".fields", "expected a non-empty array of field names");
+    }
+    for (size_t i = 0; i < fields->asArray().size(); ++i) {
+        const engine::Value& name = fields->asArray()[i];
+        if (!name.isString()) {
+            return Fail(error, place + ".fields[" + std::to_string(i) + "]",
+                        "expected a field name");
+        }
+        probe.fields.push_back(name.asString());
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::string& error) {
+    if (!data.isObject()) {
+        Fail(error, "top level", "a scenario must be a JSON object");
+        return std::nullopt;
+    }
+    Scenario scenario;
+    for (const auto& [key, value] : data.asObject()) {
+        if (key != "seed" && key != "scene" && key != "duration" && key != "prefs" &&
+            key != "probes") {
+            Fail(error, key, "unknown key");
+            return std::nullopt;
+        }
+    }
+    if (const engine::Value* seed = data.Find("seed")) {
+        if (!seed->isInt() || seed->asInt() < 0) {
+            Fail(error, "seed", "expected a non-negative integer");
+            return std::nullopt;
+        }
+        scenario.seed = static_cast<uint64_t>(seed->asInt());
+    }
+    const engine::Value* scene = data.Find("scene");
+    if (scene == nullptr || !scene->isString() || scene->asString().empty()) {
+        Fail(error, "scene", "expected a scene name");
+        return std::nullopt;
+    }
+    scenario.scene = scene->asString();
+    const engine::Value* duration = data.Find("duration");
+    if (duration == nullptr || !duration->isNumber() || duration->asNumber() <= 0.0) {
+        Fail(error, "duration", "expected a positive number of seconds");
+        return std::nullopt;
+    }
+    scenario.duration = duration->asNumber();
+    if (const engine::Value* prefs = data.Find("prefs")) {
+        if (!prefs->isObject()) {
+            Fail(error, "prefs", "expected an object of integer values");
+            return std::nullopt;
+        }
+        for (const auto& [key, value] : prefs->asObject()) {
+            if (!value.isInt() || value.asInt() < INT_MIN || value.asInt() > INT_MAX) {
+                Fail(error, "prefs." + key, "expected a 32-bit integer");
+                return std::nullopt;
+            }
+            scenario.prefs.emplace_back(key, static_cast<int>(value.asInt()));
+        }
+    }
+    if (const engine::Value* probes = data.Find("probes")) {
+        if (!probes->isArray()) {
+            Fail(error, "probes", "expected an array");
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < probes->asArray().size(); ++i) {
+            Probe probe;
+            probe.index = i;
+            if (!ReadProbe(probes->asArray()[i], "probes[" + std::to_string(i) + "]", probe,
+                           error)) {
+                return std::nullopt;
+            }
+            scenario.probes.push_back(std::move(probe));
+        }
+    }
+    std::stable_sort(scenario.probes.begin(), scenario.probes.end(),
+                     [](const Probe& a, const Probe& b) { return a.at < b.at; });
+    return scenario;
+}
+
+std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::string& error) {
+    auto data = engine::Json::ParseFile(file, error);
+    if (!data) {
+        return std::nullopt;
+    }
+    std::string reason;
+    auto scenario = FromValue(*data, reason);
+    if (!scenario) {
+        error = file.string() + ": " + reason;
+    }
+    return scenario;
+}
