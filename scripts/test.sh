@@ -17,5 +17,5 @@ ctest --test-dir "$root/build" -j "$jobs" --output-on-failure --timeout 300
 
 echo "== sanitizer build (address, undefined)"
 "$root/scripts/build.sh" asan
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure --timeout 600

@@ -24,8 +24,9 @@ protected:
         return probe;
     }
 
-    engine::World world;
+    // The journal outlives the world: its teardown still records OnDisable and OnDestroy.
     std::vector<std::string> journal;
+    engine::World world;
 };
 
 TEST_F(LifecycleTest, HooksRunInDocumentedOrder) {
