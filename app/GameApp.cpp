@@ -1,11 +1,17 @@
 #include "GameApp.h"
 
 #include "core/CoreTypes.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/SoundBankSynth.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
+#include "platform/tween/TweenManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +35,7 @@ std::filesystem::path FindAssets(const std::string& given) {
 
 void RegisterAllTypes() {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+    engine::RegisterAudioTypes(registry);
     RegisterCoreTypes(registry);
 }
 
@@ -94,6 +101,14 @@ bool GameApp::Boot(std::string& error) {
     world_ = std::make_unique<engine::World>(
         engine::WorldOptions{.seed = seed, .assetsRoot = assets_, .prefs = prefs_.get()});
     world_->screen().version = TB_VERSION;
+
+    // Services in frame order: input before Update, tweens after it, sound last.
+    world_->AddSystem(std::make_unique<engine::Input>());
+    world_->AddSystem(std::make_unique<engine::TweenManager>());
+    engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
+    engine::AudioOptions audio;
+    audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
+    world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
 
     std::string scene = launch->asString();
     if (scenario_) {

@@ -20,3 +20,5 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Audio: OpenAL Soft (device, loopback rendering).
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+# UI text: FreeType glyph rendering.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

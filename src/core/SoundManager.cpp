@@ -6,6 +6,14 @@
 
 SoundManager* SoundManager::instance = nullptr;
 
+void SoundManager::DeclareFields(engine::FieldList<SoundManager>& f) {
+    f("bgSound", &SoundManager::bgSound)("buttonClick", &SoundManager::buttonClick)(
+        "lockSound", &SoundManager::lockSound)("reloadComplete", &SoundManager::reloadComplete)(
+        "win", &SoundManager::win)("gameOver", &SoundManager::gameOver)(
+        "buySuccess", &SoundManager::buySuccess)("addCoinSound", &SoundManager::addCoinSound)(
+        "buyFailed", &SoundManager::buyFailed)("isMusicOn", &SoundManager::isMusicOn);
+}
+
 void SoundManager::Awake() {
     if (instance != nullptr && instance != this) {
         world().Destroy(gameObject());
@@ -23,14 +31,29 @@ void SoundManager::OnDestroy() {
     }
 }
 
-// The sources are attached once the audio layer lands; until then the bank is silent.
-void SoundManager::PlayBgMusic() {}
-void SoundManager::StopBgMusic() {}
-void SoundManager::PlayButtonClickSound() {}
-void SoundManager::PlayLockSound() {}
-void SoundManager::PlayReloadComplete() {}
-void SoundManager::PlayWin() {}
-void SoundManager::PlayGameOver() {}
-void SoundManager::PlayBuySuccess() {}
-void SoundManager::PlayAddCoinSound() {}
-void SoundManager::PlayBuyFailed() {}
+void SoundManager::PlayBgMusic() {
+    if (bgSound && !bgSound->isPlaying()) {
+        bgSound->Play();
+    }
+}
+
+void SoundManager::StopBgMusic() {
+    if (bgSound && bgSound->isPlaying()) {
+        bgSound->Stop();
+    }
+}
+
+void SoundManager::PlayEvent(const engine::Ref<engine::AudioSource>& source) {
+    if (isMusicOn && source) {
+        source->Play();
+    }
+}
+
+void SoundManager::PlayButtonClickSound() { PlayEvent(buttonClick); }
+void SoundManager::PlayLockSound() { PlayEvent(lockSound); }
+void SoundManager::PlayReloadComplete() { PlayEvent(reloadComplete); }
+void SoundManager::PlayWin() { PlayEvent(win); }
+void SoundManager::PlayGameOver() { PlayEvent(gameOver); }
+void SoundManager::PlayBuySuccess() { PlayEvent(buySuccess); }
+void SoundManager::PlayAddCoinSound() { PlayEvent(addCoinSound); }
+void SoundManager::PlayBuyFailed() { PlayEvent(buyFailed); }

@@ -1,10 +1,11 @@
+#include "GameTestSetup.h"
 #include "LogCapture.h"
 
 #include "core/Constants.h"
-#include "core/CoreTypes.h"
 #include "core/DataManager.h"
 #include "core/GameRoot.h"
 #include "core/PassID.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
@@ -23,7 +24,7 @@ std::filesystem::path Assets() {
 class WalletTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterCoreTypes(engine::TypeRegistry::Global());
+        SetUpGameTypes();
         folder = std::filesystem::temp_directory_path() /
                  ("tb-wallet-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -32,6 +33,9 @@ protected:
         prefs = std::make_unique<engine::PreferenceStore>(folder / "prefs.json");
         world = std::make_unique<engine::World>(
             engine::WorldOptions{.seed = 1, .assetsRoot = Assets(), .prefs = prefs.get()});
+        engine::AudioOptions audio;
+        audio.backend = engine::AudioBackend::Null;
+        world->AddSystem(std::make_unique<engine::AudioSystem>(audio));
         ASSERT_TRUE(world->LoadSceneNow("01StartMenu"));
         ASSERT_NE(GameRoot::Instance, nullptr);
         wallet = GameRoot::Instance->Data();

@@ -211,21 +211,6 @@ Value WriteObjectRef(const GameObject* object);
 /// The component of a registered type T on an object (declared in TypeRegistry.h).
 }  // namespace detail
 
-/// A reference to a scene object: {"ref": "path"} or null in data files.
-template <>
-struct FieldTraits<Ref<GameObject>> {
-    static Value Write(const Ref<GameObject>& v) { return detail::WriteObjectRef(v.get()); }
-    static bool Read(const Value& in, Ref<GameObject>& out, FieldReadContext& context,
-                     std::string& error) {
-        GameObject* object = nullptr;
-        if (!detail::ReadObjectRef(in, object, context, error)) {
-            return false;
-        }
-        out = object;
-        return true;
-    }
-};
-
 /// A template reference: the template's name, or null.
 template <>
 struct FieldTraits<TemplateRef> {

@@ -8,6 +8,21 @@
 
 namespace engine {
 
+/// A reference to a scene object: {"ref": "path"} or null in data files.
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static Value Write(const Ref<GameObject>& v) { return detail::WriteObjectRef(v.get()); }
+    static bool Read(const Value& in, Ref<GameObject>& out, FieldReadContext& context,
+                     std::string& error) {
+        GameObject* object = nullptr;
+        if (!detail::ReadObjectRef(in, object, context, error)) {
+            return false;
+        }
+        out = object;
+        return true;
+    }
+};
+
 /// A reference to a component: {"ref": "path"} names the object; the first component of
 /// type T on it is taken.
 template <class T>

@@ -32,6 +32,9 @@ struct TemplateNode {
     glm::vec3 scale{1.0f};
     std::vector<TemplateComponent> components;
     std::vector<TemplateNode> children;
+    /// True for the root of a template (also where one is embedded): references in its
+    /// subtree are paths from this node.
+    bool refRoot = false;
 };
 
 /// An object tree with component field values, instantiated into a world by cloning.

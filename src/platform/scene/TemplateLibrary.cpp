@@ -19,6 +19,7 @@ std::shared_ptr<const Template> TemplateLibrary::ParseTemplate(std::string name,
     if (!Template::ParseNode(data, this, root, error)) {
         return nullptr;
     }
+    root.refRoot = true;
     return std::make_shared<const Template>(std::move(name), std::move(root));
 }
 
@@ -50,6 +51,7 @@ std::shared_ptr<const Template> TemplateLibrary::FindTemplate(std::string_view n
         error = file.string() + ": " + reason;
         return nullptr;
     }
+    root.refRoot = true;
     auto templ = std::make_shared<const Template>(std::string(name), std::move(root));
     templates_[std::string(name)] = templ;
     return templ;

@@ -23,12 +23,36 @@ bool StageOrder(const Component* a, const Component* b) {
     return a->instanceId() < b->instanceId();
 }
 
-// Resolves {"ref": path} while a template or scene is being instantiated.
+// Resolves {"ref": path} for one component built from data: from its template root, or
+// from the roots of the scene being built.
 class BuildContext final : public FieldReadContext {
 public:
-    BuildContext(TemplateLibrary& library, std::function<GameObject*(std::string_view)> find)
-        : library_(library), find_(std::move(find)) {}
-    GameObject* FindObject(std::string_view path) override { return find_(path); }
+    BuildContext(TemplateLibrary& library, const std::vector<GameObject*>& sceneRoots)
+        : library_(library), sceneRoots_(sceneRoots) {}
+    void SetBase(GameObject* base) { base_ = base; }
+    GameObject* FindObject(std::string_view path) override {
+        if (base_ != nullptr) {
+            if (path.empty() || path == ".") {
+                return base_;
+            }
+            Transform* t = base_->transform().Find(path);
+            return t != nullptr ? &t->gameObject() : nullptr;
+        }
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (GameObject* root : sceneRoots_) {
+            if (root->name() != first) {
+                continue;
+            }
+            if (slash == std::string_view::npos) {
+                return root;
+            }
+            if (Transform* t = root->transform().Find(path.substr(slash + 1))) {
+                return &t->gameObject();
+            }
+        }
+        return nullptr;
+    }
     std::shared_ptr<const Template> FindTemplate(std::string_view name) override {
         std::string error;
         auto templ = library_.FindTemplate(name, error);
@@ -41,7 +65,8 @@ public:
 
 private:
     TemplateLibrary& library_;
-    std::function<GameObject*(std::string_view)> find_;
+    const std::vector<GameObject*>& sceneRoots_;
+    GameObject* base_ = nullptr;
 };
 
 }  // namespace
@@ -156,35 +181,23 @@ void World::SetComponentLive(Component& c, bool live) {
 }
 
 GameObject* World::Instantiate(const Template& templ, Transform* parent) {
-    std::vector<std::pair<Component*, const TemplateComponent*>> built;
-    GameObject& root = Build(templ.root(), parent, built);
-    ApplyFields(root, built);
-    std::vector<Component*> batch;
-    batch.reserve(built.size());
-    for (auto& entry : built) {
-        batch.push_back(entry.first);
-    }
-    Activate(batch);
+    std::vector<BuiltComponent> built;
+    GameObject& root = Build(templ.root(), parent, nullptr, built);
+    ApplyFieldsAndActivate(built, {}, templ.name());
     return &root;
 }
 
 GameObject* World::Instantiate(const Template& templ, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
-    std::vector<std::pair<Component*, const TemplateComponent*>> built;
-    GameObject& root = Build(templ.root(), parent, built);
+    std::vector<BuiltComponent> built;
+    GameObject& root = Build(templ.root(), parent, nullptr, built);
     root.transform().SetPositionAndRotation(position, rotation);
-    ApplyFields(root, built);
-    std::vector<Component*> batch;
-    batch.reserve(built.size());
-    for (auto& entry : built) {
-        batch.push_back(entry.first);
-    }
-    Activate(batch);
+    ApplyFieldsAndActivate(built, {}, templ.name());
     return &root;
 }
 
-GameObject& World::Build(const TemplateNode& node, Transform* parent,
-                         std::vector<std::pair<Component*, const TemplateComponent*>>& built) {
+GameObject& World::Build(const TemplateNode& node, Transform* parent, GameObject* base,
+                         std::vector<BuiltComponent>& built) {
     GameObject& object = CreateObject(node.name, parent);
     object.tag_ = node.tag;
     object.layer_ = node.layer;
@@ -195,37 +208,42 @@ GameObject& World::Build(const TemplateNode& node, Transform* parent,
     t.SetLocalPosition(node.position);
     t.SetLocalRotation(math::Euler(node.rotation));
     t.SetLocalScale(node.scale);
+    if (node.refRoot) {
+        base = &object;
+    }
     for (const TemplateComponent& tc : node.components) {
         std::unique_ptr<Component> component = tc.type->create();
         component->enabled_ = tc.enabled;
         Component* c = object.Attach(std::move(component), *tc.type);
-        built.emplace_back(c, &tc);
+        built.push_back(BuiltComponent{c, &tc, base});
     }
     for (const TemplateNode& child : node.children) {
-        Build(child, &t, built);
+        Build(child, &t, base, built);
     }
     return object;
 }
 
-void World::ApplyFields(GameObject& root,
-                        std::vector<std::pair<Component*, const TemplateComponent*>>& built) {
-    BuildContext context(templates_, [&root](std::string_view path) -> GameObject* {
-        if (path.empty() || path == ".") {
-            return &root;
-        }
-        Transform* t = root.transform().Find(path);
-        return t != nullptr ? &t->gameObject() : nullptr;
-    });
-    for (auto& [component, tc] : built) {
-        for (const auto& [name, value] : tc->fields) {
-            const FieldInfo* field = tc->type->FindField(name);
+void World::ApplyFieldsAndActivate(std::vector<BuiltComponent>& built,
+                                   const std::vector<GameObject*>& sceneRoots,
+                                   std::string_view where) {
+    BuildContext context(templates_, sceneRoots);
+    for (const BuiltComponent& b : built) {
+        context.SetBase(b.base);
+        for (const auto& [name, value] : b.data->fields) {
+            const FieldInfo* field = b.data->type->FindField(name);
             std::string error;
-            if (field == nullptr || !field->read(*component, value, context, error)) {
-                Log::Error("{}: {}.{}: {}", component->gameObject().Path(), tc->type->name, name,
-                           field == nullptr ? "unknown field" : error);
+            if (field == nullptr || !field->read(*b.component, value, context, error)) {
+                Log::Error("{}: {}: {}.{}: {}", where, b.component->gameObject().Path(),
+                           b.data->type->name, name, field == nullptr ? "unknown field" : error);
             }
         }
     }
+    std::vector<Component*> batch;
+    batch.reserve(built.size());
+    for (const BuiltComponent& b : built) {
+        batch.push_back(b.component);
+    }
+    Activate(batch);
 }
 
 void World::Destroy(Object& object, float delay) {
@@ -440,44 +458,12 @@ bool World::LoadSceneNow(std::string_view name) {
 }
 
 void World::BuildScene(const SceneData& scene) {
-    std::vector<std::pair<Component*, const TemplateComponent*>> built;
+    std::vector<BuiltComponent> built;
     std::vector<GameObject*> sceneRoots;
     for (const TemplateNode& node : scene.roots) {
-        sceneRoots.push_back(&Build(node, nullptr, built));
+        sceneRoots.push_back(&Build(node, nullptr, nullptr, built));
     }
-    // Scene references name a root of this scene first: "Canvas/Menu".
-    BuildContext context(templates_, [&sceneRoots](std::string_view path) -> GameObject* {
-        const size_t slash = path.find('/');
-        const std::string_view first = path.substr(0, slash);
-        for (GameObject* root : sceneRoots) {
-            if (root->name() != first) {
-                continue;
-            }
-            if (slash == std::string_view::npos) {
-                return root;
-            }
-            if (Transform* t = root->transform().Find(path.substr(slash + 1))) {
-                return &t->gameObject();
-            }
-        }
-        return nullptr;
-    });
-    for (auto& [component, tc] : built) {
-        for (const auto& [name, value] : tc->fields) {
-            const FieldInfo* field = tc->type->FindField(name);
-            std::string error;
-            if (field == nullptr || !field->read(*component, value, context, error)) {
-                Log::Error("{}: {}: {}.{}: {}", scene.name, component->gameObject().Path(),
-                           tc->type->name, name, field == nullptr ? "unknown field" : error);
-            }
-        }
-    }
-    std::vector<Component*> batch;
-    batch.reserve(built.size());
-    for (auto& entry : built) {
-        batch.push_back(entry.first);
-    }
-    Activate(batch);
+    ApplyFieldsAndActivate(built, sceneRoots, scene.name);
 }
 
 // ---- Frame loop ----

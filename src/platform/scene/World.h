@@ -114,6 +114,13 @@ private:
     friend class Component;
     friend class Transform;
 
+    // A component built from data, with the object its references are relative to (null:
+    // from the roots of the scene being built).
+    struct BuiltComponent {
+        Component* component;
+        const TemplateComponent* data;
+        GameObject* base;
+    };
     struct PendingDestroy {
         Ref<Object> target;
         double dueTime;
@@ -135,10 +142,12 @@ private:
     void CompactAfterDestroy();
     void RunPass(void (Component::*hook)());
     void BuildScene(const SceneData& scene);
-    GameObject& Build(const TemplateNode& node, Transform* parent,
-                      std::vector<std::pair<Component*, const TemplateComponent*>>& built);
-    void ApplyFields(GameObject& root,
-                     std::vector<std::pair<Component*, const TemplateComponent*>>& built);
+    GameObject& Build(const TemplateNode& node, Transform* parent, GameObject* base,
+                      std::vector<BuiltComponent>& built);
+    // Sets every built component's fields, then wakes the batch.
+    void ApplyFieldsAndActivate(std::vector<BuiltComponent>& built,
+                                const std::vector<GameObject*>& sceneRoots,
+                                std::string_view where);
 
     Time time_;
     Random random_;

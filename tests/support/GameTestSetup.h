@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/CoreTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/SoundBankSynth.h"
+#include "platform/scene/TypeRegistry.h"
+
+/// Registers the component types the game's data files use and builds the sound bank, once
+/// per test process.
+inline void SetUpGameTypes() {
+    static const bool done = [] {
+        engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+        engine::RegisterAudioTypes(registry);
+        RegisterCoreTypes(registry);
+        engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
+        return true;
+    }();
+    (void)done;
+}
