@@ -450,9 +450,7 @@ bool World::LoadSceneNow(std::string_view name) {
     FlushDestroyed();
     BuildScene(*scene);
     activeScene_ = scene->name;
-    for (auto& system : systems_) {
-        system->SceneLoaded(*this);
-    }
+    ForEachSystem([&](WorldSystem& system) { system.SceneLoaded(*this); });
     sceneLoaded.Invoke(activeScene_);
     return true;
 }
@@ -533,9 +531,7 @@ void World::Frame(float deltaTime) {
         time_.inFixedStep_ = true;
         RunStarts();
         RunPass(&Component::FixedUpdate);
-        for (auto& system : systems_) {
-            system->PhysicsStep(*this, time_.fixedDeltaTime_);
-        }
+        ForEachSystem([&](WorldSystem& system) { system.PhysicsStep(*this, time_.fixedDeltaTime_); });
         routines_.ResumeFixedStep();
         time_.inFixedStep_ = false;
     }
@@ -546,19 +542,13 @@ void World::Frame(float deltaTime) {
     // The frame proper.
     time_.time_ = frameStart + scaled;
     time_.deltaTime_ = scaled;
-    for (auto& system : systems_) {
-        system->PollInput(*this);
-    }
+    ForEachSystem([&](WorldSystem& system) { system.PollInput(*this); });
     RunStarts();
     RunPass(&Component::Update);
     routines_.ResumeFrame();
-    for (auto& system : systems_) {
-        system->AfterUpdate(*this, scaled);
-    }
+    ForEachSystem([&](WorldSystem& system) { system.AfterUpdate(*this, scaled); });
     RunPass(&Component::LateUpdate);
-    for (auto& system : systems_) {
-        system->Render(*this);
-    }
+    ForEachSystem([&](WorldSystem& system) { system.Render(*this); });
 
     // End of frame: destruction, then a scene load asked for during the frame.
     FlushDestroyed();

@@ -141,6 +141,13 @@ private:
     void DestroyComponentNow(Component& component);
     void CompactAfterDestroy();
     void RunPass(void (Component::*hook)());
+    // Calls fn on every system by index: a hook may add systems while the loop runs.
+    template <class Fn>
+    void ForEachSystem(Fn&& fn) {
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            fn(*systems_[i]);
+        }
+    }
     void BuildScene(const SceneData& scene);
     GameObject& Build(const TemplateNode& node, Transform* parent, GameObject* base,
                       std::vector<BuiltComponent>& built);
