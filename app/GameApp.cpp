@@ -72,8 +72,8 @@ bool GameApp::Boot(std::string& error) {
         prefs_ = std::make_unique<engine::PreferenceStore>();
     } else {
         const char* given = options_.prefsPath.empty() ? nullptr : options_.prefsPath.c_str();
-        prefs_ = std::make_unique<engine::PreferenceStore>(
-            engine::PreferenceStore::DefaultPath(given));
+        prefs_ =
+            std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::DefaultPath(given));
     }
     if (scenario_) {
         for (const auto& [key, value] : scenario_->prefs) {
@@ -145,13 +145,15 @@ int GameApp::Run() {
     if (!options_.scenarioFile.empty()) {
         // Scenario output is JSON lines on stdout: log lines join the probes there.
         engine::Log::SetConsoleEnabled(false);
-        logListener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
-            engine::Value::Object line;
-            line["time"] = world_ ? engine::Value(world_->time().timeAsDouble()) : engine::Value(0.0);
-            line["level"] = engine::Value(engine::LogLevelName(level));
-            line["log"] = engine::Value(text);
-            PrintJsonLine(engine::Value(std::move(line)));
-        });
+        logListener =
+            engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
+                engine::Value::Object line;
+                line["time"] =
+                    world_ ? engine::Value(world_->time().timeAsDouble()) : engine::Value(0.0);
+                line["level"] = engine::Value(engine::LogLevelName(level));
+                line["log"] = engine::Value(text);
+                PrintJsonLine(engine::Value(std::move(line)));
+            });
     }
     std::string error;
     const bool booted = Boot(error);
@@ -175,10 +177,10 @@ int GameApp::Run() {
 
 int GameApp::RunHeadless() {
     engine::World& world = *world_;
-    const double seconds = scenario_                ? scenario_->duration
-                           : options_.seconds       ? *options_.seconds
-                           : options_.frames        ? 0.0
-                                                    : kDefaultHeadlessSeconds;
+    const double seconds = scenario_          ? scenario_->duration
+                           : options_.seconds ? *options_.seconds
+                           : options_.frames  ? 0.0
+                                              : kDefaultHeadlessSeconds;
     const int64_t frames = options_.frames ? *options_.frames : -1;
     size_t nextProbe = 0;
     // Probes due at time 0 see the scene as loaded, before the first frame.

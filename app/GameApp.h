@@ -16,14 +16,14 @@ class World;
 /// Sets up the world with its services and the first scene, and runs the frame loop with a
 /// window or headless on a fixed clock.
 class GameApp {
-public:
+  public:
     explicit GameApp(LaunchOptions options);
     ~GameApp();
 
     /// Runs to the end; returns the process exit code.
     int Run();
 
-private:
+  private:
     bool Boot(std::string& error);
     int RunHeadless();
     void Probe(const Scenario::Probe& probe);

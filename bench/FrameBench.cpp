@@ -8,15 +8,15 @@ namespace {
 
 // A light per-frame behaviour, like most of the game's components.
 class Spinner : public engine::Component {
-public:
+  public:
     float speed = 30.0f;
 
-protected:
+  protected:
     void Update() override { transform().Rotate({0, speed * time().deltaTime(), 0}); }
 };
 
 class Ticker : public engine::Component {
-public:
+  public:
     int ticks = 0;
     engine::Routine Tick() {
         for (;;) {
@@ -30,8 +30,7 @@ public:
 void BuildScene(engine::World& world, int objects, int routines, int tweens) {
     engine::Transform* parent = nullptr;
     for (int i = 0; i < objects; ++i) {
-        engine::GameObject& go =
-            world.CreateObject("Object", i % 4 == 0 ? nullptr : parent);
+        engine::GameObject& go = world.CreateObject("Object", i % 4 == 0 ? nullptr : parent);
         go.AddComponent<Spinner>();
         parent = &go.transform();
     }
@@ -43,8 +42,7 @@ void BuildScene(engine::World& world, int objects, int routines, int tweens) {
     engine::TweenManager& manager = engine::Tweens(world);
     for (int i = 0; i < tweens; ++i) {
         engine::GameObject& go = world.CreateObject("Tweened");
-        manager.MoveLocal(go.transform(), {0, 1, 0}, 1.0f)
-            .SetLoops(-1, engine::LoopType::Yoyo);
+        manager.MoveLocal(go.transform(), {0, 1, 0}, 1.0f).SetLoops(-1, engine::LoopType::Yoyo);
     }
     world.Frame(1.0f / 60.0f);
 }

@@ -4,7 +4,7 @@
 
 /// The advertising service's front: rewarded and interstitial advertisements.
 class AdManager : public engine::Component {
-public:
+  public:
     /// Called once by the game root.
     void Init();
 };

@@ -6,7 +6,7 @@
 /// Names of every key the game keeps in the preference store. Per-tank keys append the tank
 /// id in decimal ("HpLevel" + 12 -> "HpLevel12").
 class Constants {
-public:
+  public:
     Constants() = delete;
 
     static constexpr std::string_view Quality = "Quality";

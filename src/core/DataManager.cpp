@@ -7,9 +7,13 @@
 
 #include <climits>
 
-void DataManager::Init() { engine::Log::Info("Init DataManager"); }
+void DataManager::Init() {
+    engine::Log::Info("Init DataManager");
+}
 
-int DataManager::GetAllCoins() { return prefs().GetInt(Constants::Coins, startCoins); }
+int DataManager::GetAllCoins() {
+    return prefs().GetInt(Constants::Coins, startCoins);
+}
 
 bool DataManager::Buy(int cost) {
     allCoins = GetAllCoins();

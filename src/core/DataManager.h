@@ -7,7 +7,7 @@
 /// The coin wallet over the preference store. The balance lives in the store under "Coins";
 /// `allCoins` only caches the value last read or written here.
 class DataManager : public engine::Component {
-public:
+  public:
     /// The balance assumed while the store holds no "Coins" value.
     int startCoins = 999999;
     /// The balance as last read or written by this wallet.
@@ -33,6 +33,6 @@ public:
     /// Adds 100000 coins when canCheat is set.
     void CheatButton();
 
-private:
+  private:
     void StoreBalance();
 };

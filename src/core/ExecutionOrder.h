@@ -10,5 +10,11 @@ inline constexpr int GameRoot = -1000;
 inline constexpr int PassID = -1000;
 /// Sound bank: before any component that plays sounds.
 inline constexpr int SoundManager = -900;
+/// The battle scene's game controller sets the collision matrix before any tank starts.
+inline constexpr int GameController = -500;
+/// A tank's top component builds the tank's record before its other components start.
+inline constexpr int TankTop = -400;
+/// The drive controller runs before the drive wheels that read it.
+inline constexpr int DriveControl = -300;
 
 }  // namespace ExecutionOrder

@@ -9,7 +9,7 @@ class QualityManager;
 /// The persistent root of the game: owns the coin wallet, the ad manager and the quality
 /// manager. Survives scene loads; a later copy removes itself (children included).
 class GameRoot : public engine::Component {
-public:
+  public:
     /// The live root, or null before the first root is created.
     static GameRoot* Instance;
 
@@ -20,11 +20,11 @@ public:
     /// The quality manager.
     ::QualityManager* QualityManager() const { return qualityManager_; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     DataManager* data_ = nullptr;
     ::AdManager* adManager_ = nullptr;
     ::QualityManager* qualityManager_ = nullptr;

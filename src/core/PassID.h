@@ -6,7 +6,7 @@
 /// Carries the chosen tank and the game mode from the start menu to the battle scene.
 /// Survives scene loads; a later copy removes itself at creation.
 class PassID : public engine::Component {
-public:
+  public:
     /// The live carrier, or null before the first one is created.
     static PassID* instance;
 
@@ -18,11 +18,11 @@ public:
     int selectTankId = 0;
 
     static void DeclareFields(engine::FieldList<PassID>& f) {
-        f("isFirst", &PassID::isFirst)("isNoEnemy", &PassID::isNoEnemy)(
-            "selectTankId", &PassID::selectTankId);
+        f("isFirst", &PassID::isFirst)("isNoEnemy", &PassID::isNoEnemy)("selectTankId",
+                                                                        &PassID::selectTankId);
     }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

@@ -23,7 +23,9 @@ void SoundManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
 }
 
-void SoundManager::Start() { isMusicOn = prefs().GetInt(Constants::Music, 1) == 1; }
+void SoundManager::Start() {
+    isMusicOn = prefs().GetInt(Constants::Music, 1) == 1;
+}
 
 void SoundManager::OnDestroy() {
     if (instance == this) {
@@ -49,11 +51,27 @@ void SoundManager::PlayEvent(const engine::Ref<engine::AudioSource>& source) {
     }
 }
 
-void SoundManager::PlayButtonClickSound() { PlayEvent(buttonClick); }
-void SoundManager::PlayLockSound() { PlayEvent(lockSound); }
-void SoundManager::PlayReloadComplete() { PlayEvent(reloadComplete); }
-void SoundManager::PlayWin() { PlayEvent(win); }
-void SoundManager::PlayGameOver() { PlayEvent(gameOver); }
-void SoundManager::PlayBuySuccess() { PlayEvent(buySuccess); }
-void SoundManager::PlayAddCoinSound() { PlayEvent(addCoinSound); }
-void SoundManager::PlayBuyFailed() { PlayEvent(buyFailed); }
+void SoundManager::PlayButtonClickSound() {
+    PlayEvent(buttonClick);
+}
+void SoundManager::PlayLockSound() {
+    PlayEvent(lockSound);
+}
+void SoundManager::PlayReloadComplete() {
+    PlayEvent(reloadComplete);
+}
+void SoundManager::PlayWin() {
+    PlayEvent(win);
+}
+void SoundManager::PlayGameOver() {
+    PlayEvent(gameOver);
+}
+void SoundManager::PlayBuySuccess() {
+    PlayEvent(buySuccess);
+}
+void SoundManager::PlayAddCoinSound() {
+    PlayEvent(addCoinSound);
+}
+void SoundManager::PlayBuyFailed() {
+    PlayEvent(buyFailed);
+}

@@ -7,7 +7,7 @@
 /// The game's one sound bank: background music and the interface and event sounds.
 /// Survives scene loads; a later copy removes itself at creation.
 class SoundManager : public engine::Component {
-public:
+  public:
     /// The live sound bank, or null.
     static SoundManager* instance;
 
@@ -39,11 +39,11 @@ public:
     void PlayAddCoinSound();
     void PlayBuyFailed();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void PlayEvent(const engine::Ref<engine::AudioSource>& source);
 };

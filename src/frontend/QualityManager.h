@@ -4,7 +4,7 @@
 
 /// Applies the stored quality and frame-rate settings.
 class QualityManager : public engine::Component {
-public:
+  public:
     /// Called once by the game root.
     void Init();
 };

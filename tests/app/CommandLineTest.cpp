@@ -42,7 +42,7 @@ int CountOf(const std::string& text, const std::string& needle) {
 }
 
 class CommandLineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
                  ("tb-app-" + std::to_string(::getpid()) + "-" +
@@ -83,8 +83,8 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
         std::string message;
     };
     const std::string notJson = Write("bad.json", "{\"scene\": \"01StartMenu\",\n \"duration\": }");
-    const std::string badProbe = Write("probe.json",
-        R"({"scene": "01StartMenu", "duration": 1, "probes": [{"at": -1}]})");
+    const std::string badProbe =
+        Write("probe.json", R"({"scene": "01StartMenu", "duration": 1, "probes": [{"at": -1}]})");
     const std::string badScene = Write("scene.json", R"({"scene": "Nowhere", "duration": 1})");
     const Case cases[] = {
         {"--bogus", "--bogus"},
@@ -108,8 +108,8 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
 TEST_F(CommandLineTest, HelpListsTheOptions) {
     const Result r = RunGame("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* option : {"--headless", "--scene", "--seed", "--seconds", "--frames",
-                               "--prefs", "--scenario"}) {
+    for (const char* option :
+         {"--headless", "--scene", "--seed", "--seconds", "--frames", "--prefs", "--scenario"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }

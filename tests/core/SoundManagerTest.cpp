@@ -11,7 +11,7 @@
 namespace {
 
 class SoundManagerTest : public ::testing::Test {
-protected:
+  protected:
     void Load(int music) {
         SetUpGameTypes();
         prefs.SetInt(Constants::Music, music);

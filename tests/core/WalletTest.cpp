@@ -22,7 +22,7 @@ std::filesystem::path Assets() {
 
 // The real launch scene over a file-backed store in a fresh folder.
 class WalletTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetUpGameTypes();
         folder = std::filesystem::temp_directory_path() /

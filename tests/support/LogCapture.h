@@ -8,7 +8,7 @@
 
 /// Collects log lines while alive and keeps the console quiet.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::Log::SetConsoleEnabled(false);
         id_ = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
@@ -39,6 +39,19 @@ public:
                                               [&](const Line& l) { return l.level == level; }));
     }
 
-private:
+    /// The texts of one level, oldest first.
+    std::vector<std::string> Lines(engine::LogLevel level) const {
+        std::vector<std::string> out;
+        for (const Line& line : lines) {
+            if (line.level == level) {
+                out.push_back(line.text);
+            }
+        }
+        return out;
+    }
+    /// Warning texts so far.
+    std::vector<std::string> Warnings() const { return Lines(engine::LogLevel::Warning); }
+
+  private:
     int id_ = 0;
 };

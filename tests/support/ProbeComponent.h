@@ -10,14 +10,14 @@
 /// Records every hook it receives as "name:Hook" into a shared journal; optional actions run
 /// inside chosen hooks. Two types with different execution orders are registered by tests.
 class ProbeComponent : public engine::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label = "probe";
     std::function<void(ProbeComponent&)> onAwake;
     std::function<void(ProbeComponent&)> onStart;
     std::function<void(ProbeComponent&)> onUpdate;
 
-protected:
+  protected:
     void Awake() override {
         Note("Awake");
         if (onAwake) {
@@ -42,7 +42,7 @@ protected:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) {
         if (journal != nullptr) {
             journal->push_back(label + ":" + hook);

@@ -12,7 +12,7 @@ namespace engine {
 /// subscribed with an owner is skipped (and dropped) once its owner has been destroyed.
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Id = int;
 
@@ -76,7 +76,7 @@ public:
         Compact();
     }
 
-private:
+  private:
     struct Entry {
         Id id;
         bool hasOwner;

@@ -121,6 +121,8 @@ std::optional<Value> Json::ParseFile(const std::filesystem::path& file, std::str
     return value;
 }
 
-std::string Json::Write(const Value& value) { return ToNlohmann(value).dump(); }
+std::string Json::Write(const Value& value) {
+    return ToNlohmann(value).dump();
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 /// Reads and writes Values as JSON text.
 class Json {
-public:
+  public:
     /// Parses text; on failure returns nothing and sets `error` to "line L, column C: reason".
     static std::optional<Value> Parse(std::string_view text, std::string& error);
     /// Reads and parses a file; on failure `error` names the file, the place and the reason.

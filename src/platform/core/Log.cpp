@@ -74,6 +74,8 @@ void Log::RemoveListener(int id) {
     std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 }  // namespace engine

@@ -16,7 +16,7 @@ std::string_view LogLevelName(LogLevel level);
 
 /// The game's logger: UTF-8 lines to the console through spdlog, and to any listeners.
 class Log {
-public:
+  public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
 
     /// Writes one line at the given level.

@@ -5,11 +5,17 @@
 
 namespace engine::math {
 
-float Clamp(float value, float lo, float hi) { return std::min(std::max(value, lo), hi); }
+float Clamp(float value, float lo, float hi) {
+    return std::min(std::max(value, lo), hi);
+}
 
-float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 float InverseLerp(float a, float b, float value) {
     if (a == b) {
@@ -45,7 +51,9 @@ float MoveTowardsAngle(float current, float target, float maxDelta) {
     return MoveTowards(current, current + delta, maxDelta);
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float WrapAngle360(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
@@ -61,7 +69,9 @@ float WrapAngle180(float degrees) {
     return wrapped > 180.0f ? wrapped - 360.0f : wrapped;
 }
 
-float Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
+float Sign(float value) {
+    return value >= 0.0f ? 1.0f : -1.0f;
+}
 
 glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
     return glm::angleAxis(degrees * kDeg2Rad, SafeNormalize(axis));

@@ -9,6 +9,8 @@ Object::Object() : anchor_(std::make_shared<ObjectAnchor>()), instanceId_(nextIn
     anchor_->object = this;
 }
 
-Object::~Object() { anchor_->object = nullptr; }
+Object::~Object() {
+    anchor_->object = nullptr;
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ struct ObjectAnchor {
 /// Base of everything that lives in a world and can be destroyed: scene objects and components.
 /// References to it are kept as Ref<T>, which read as null once the object is gone.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -30,11 +30,11 @@ public:
     /// True once destruction was asked for (it takes effect at the end of the frame).
     bool destroyRequested() const { return destroyRequested_; }
 
-protected:
+  protected:
     void MarkDestroyRequested() { destroyRequested_ = true; }
     friend class World;
 
-private:
+  private:
     std::shared_ptr<ObjectAnchor> anchor_;
     uint64_t instanceId_;
     bool destroyRequested_ = false;
@@ -43,7 +43,7 @@ private:
 /// A weak reference to an Object that becomes null when the object is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
@@ -52,8 +52,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The object, or null when it was never set or has been destroyed.
     T* get() const {
@@ -66,7 +65,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
     void reset() { anchor_.reset(); }
 
-private:
+  private:
     std::shared_ptr<ObjectAnchor> anchor_;
 };
 

@@ -6,7 +6,7 @@ namespace engine {
 
 /// The game's one seedable random source (xoshiro128**), identical on every platform.
 class Random {
-public:
+  public:
     /// Starts the sequence for `seed`.
     explicit Random(uint64_t seed = 0) { Seed(seed); }
 
@@ -22,7 +22,7 @@ public:
     /// Raw 32 random bits.
     uint32_t NextU32();
 
-private:
+  private:
     uint32_t state_[4];
 };
 

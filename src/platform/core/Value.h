@@ -13,7 +13,7 @@ namespace engine {
 /// A JSON-like data value: the common language of data files, template fields and probes.
 /// Objects keep their keys sorted, so written output is deterministic.
 class Value {
-public:
+  public:
     using Array = std::vector<Value>;
     using Object = std::map<std::string, Value, std::less<>>;
 
@@ -42,7 +42,9 @@ public:
     bool asBool() const { return std::get<bool>(data_); }
     int64_t asInt() const { return std::get<int64_t>(data_); }
     /// A number as double (integers convert).
-    double asNumber() const { return isInt() ? static_cast<double>(asInt()) : std::get<double>(data_); }
+    double asNumber() const {
+        return isInt() ? static_cast<double>(asInt()) : std::get<double>(data_);
+    }
     const std::string& asString() const { return std::get<std::string>(data_); }
     const Array& asArray() const { return std::get<Array>(data_); }
     Array& asArray() { return std::get<Array>(data_); }
@@ -51,12 +53,13 @@ public:
 
     /// Member of an object, or null when absent or when this is not an object.
     const Value* Find(std::string_view key) const;
-    /// Name of the kind of value ("null", "bool", "integer", "number", "string", "array", "object").
+    /// Name of the kind of value ("null", "bool", "integer", "number", "string", "array",
+    /// "object").
     std::string_view KindName() const;
 
     bool operator==(const Value& other) const = default;
 
-private:
+  private:
     std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> data_;
 };
 

@@ -6,9 +6,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-World& Component::world() const { return gameObject_->world(); }
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) {
@@ -25,11 +29,17 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_->activeInHierarchy();
 }
 
-const Time& Component::time() const { return world().time(); }
+const Time& Component::time() const {
+    return world().time();
+}
 
-Random& Component::random() const { return world().random(); }
+Random& Component::random() const {
+    return world().random();
+}
 
-PreferenceStore& Component::prefs() const { return world().prefs(); }
+PreferenceStore& Component::prefs() const {
+    return world().prefs();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     // A destroyed component's routines would be ended at once: do not start them.
@@ -40,8 +50,12 @@ RoutineId Component::StartRoutine(Routine routine) {
     return world().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { world().routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    world().routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { world().routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    world().routines().StopAll(*this);
+}
 
 }  // namespace engine

@@ -23,7 +23,7 @@ struct ComponentType;
 /// hooks (after the physics step), visibility hooks, OnDisable, OnDestroy.
 /// Within one stage, components run by their type's execution order, then by creation.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     /// The scene object this component is attached to.
@@ -61,7 +61,7 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-protected:
+  protected:
     Component() = default;
 
     virtual void Awake() {}
@@ -77,25 +77,25 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class ComponentHooks;
 
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
-    bool enabled_ = true;         // the flag as set
-    bool awoken_ = false;         // Awake has run
-    bool live_ = false;           // OnEnable ran more recently than OnDisable
-    bool started_ = false;        // Start has run
-    bool startQueued_ = false;    // waiting in the start list
-    bool hasRoutines_ = false;    // may own routines
-    bool removed_ = false;        // destroyed, waiting to be freed
+    bool enabled_ = true;       // the flag as set
+    bool awoken_ = false;       // Awake has run
+    bool live_ = false;         // OnEnable ran more recently than OnDisable
+    bool started_ = false;      // Start has run
+    bool startQueued_ = false;  // waiting in the start list
+    bool hasRoutines_ = false;  // may own routines
+    bool removed_ = false;      // destroyed, waiting to be freed
 };
 
 /// Lets platform services (physics, rendering) call the protected hooks.
 class ComponentHooks {
-public:
+  public:
     static void CollisionEnter(Component& c, const Collision& collision) {
         c.OnCollisionEnter(collision);
     }

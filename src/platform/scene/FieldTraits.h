@@ -20,7 +20,7 @@ class Template;
 /// What reading a field value may need: finding objects by path and templates by name.
 /// During validation (no tree built yet) both return null and references only check shape.
 class FieldReadContext {
-public:
+  public:
     virtual ~FieldReadContext() = default;
     /// The scene object at a path: relative to the template root, or a scene path.
     virtual GameObject* FindObject(std::string_view path) = 0;

@@ -30,8 +30,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static Value Write(const Ref<T>& v) {
         return detail::WriteObjectRef(v ? &v->gameObject() : nullptr);
     }
-    static bool Read(const Value& in, Ref<T>& out, FieldReadContext& context,
-                     std::string& error) {
+    static bool Read(const Value& in, Ref<T>& out, FieldReadContext& context, std::string& error) {
         GameObject* object = nullptr;
         if (!detail::ReadObjectRef(in, object, context, error)) {
             return false;
@@ -54,7 +53,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 /// `list("startCoins", &DataManager::startCoins)("canCheat", &DataManager::canCheat);`
 template <class C>
 class FieldList {
-public:
+  public:
     explicit FieldList(std::vector<FieldInfo>& fields) : fields_(fields) {}
 
     template <class M>
@@ -72,7 +71,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<FieldInfo>& fields_;
 };
 

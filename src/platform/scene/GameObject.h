@@ -17,7 +17,7 @@ struct ComponentType;
 /// An object in the scene tree: a name, a tag, a layer, an active flag, a transform and
 /// components. Created and destroyed only through its World.
 class GameObject : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -76,7 +76,7 @@ public:
     /// Path from the root: names joined by '/'.
     std::string Path() const;
 
-private:
+  private:
     friend class World;
     Component* Attach(std::unique_ptr<Component> component, const ComponentType& type);
 

@@ -24,7 +24,7 @@ enum class RoutineWait { None, Seconds, Frame, FixedStep };
 ///         isReloaded = true;
 ///     }
 class Routine {
-public:
+  public:
     struct promise_type {
         const Time* clock = nullptr;  // set when the routine is started
         RoutineWait wait = RoutineWait::None;
@@ -58,7 +58,7 @@ public:
     /// Hands the coroutine over to the scheduler.
     Handle Release() { return std::exchange(handle_, nullptr); }
 
-private:
+  private:
     void Reset() {
         if (handle_) {
             handle_.destroy();

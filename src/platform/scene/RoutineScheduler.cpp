@@ -86,10 +86,9 @@ void RoutineScheduler::ResumeFrame() {
             continue;
         }
         const auto& promise = entry.handle.promise();
-        const bool due =
-            (promise.wait == RoutineWait::Frame && promise.waitFrom < frame) ||
-            (promise.wait == RoutineWait::Seconds && promise.waitFrom < frame &&
-             promise.wakeTime <= now);
+        const bool due = (promise.wait == RoutineWait::Frame && promise.waitFrom < frame) ||
+                         (promise.wait == RoutineWait::Seconds && promise.waitFrom < frame &&
+                          promise.wakeTime <= now);
         if (due) {
             RunStep(i);
         }
@@ -117,8 +116,8 @@ void RoutineScheduler::ResumeFixedStep() {
 }
 
 size_t RoutineScheduler::count() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                             [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 void RoutineScheduler::Compact() {

@@ -12,7 +12,7 @@ class Time;
 
 /// Owns the suspended routines of a world and resumes them at their stage of the frame.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& clock) : clock_(clock) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -33,7 +33,7 @@ public:
     /// Number of live routines.
     size_t count() const;
 
-private:
+  private:
     struct Entry {
         RoutineId id;
         const Component* owner;

@@ -10,7 +10,7 @@ namespace {
 
 // Checks field values against their types without building anything.
 class ValidationContext final : public FieldReadContext {
-public:
+  public:
     explicit ValidationContext(TemplateLibrary* library) : library_(library) {}
     GameObject* FindObject(std::string_view) override { return nullptr; }
     std::shared_ptr<const Template> FindTemplate(std::string_view name) override {
@@ -22,7 +22,7 @@ public:
     }
     bool validating() const override { return true; }
 
-private:
+  private:
     TemplateLibrary* library_;
 };
 
@@ -120,8 +120,8 @@ bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNo
     }
     here = where + out.name + ": ";
     for (const auto& [key, value] : data.asObject()) {
-        static const char* const known[] = {"name",  "tag",        "layer",    "active",
-                                            "position", "rotation", "scale",    "components",
+        static const char* const known[] = {"name",     "tag",      "layer", "active",
+                                            "position", "rotation", "scale", "components",
                                             "children", "template"};
         bool isKnown = false;
         for (const char* k : known) {

@@ -43,8 +43,9 @@ struct TemplateNode {
 /// "children": [...]}; a node may instead be {"template": "Other", ...} to embed another
 /// template, whose name, active flag and pose the node may override.
 class Template {
-public:
-    Template(std::string name, TemplateNode root) : name_(std::move(name)), root_(std::move(root)) {}
+  public:
+    Template(std::string name, TemplateNode root)
+        : name_(std::move(name)), root_(std::move(root)) {}
 
     const std::string& name() const { return name_; }
     const TemplateNode& root() const { return root_; }
@@ -54,7 +55,7 @@ public:
     static bool ParseNode(const Value& data, TemplateLibrary* library, TemplateNode& out,
                           std::string& error, const std::string& where = "");
 
-private:
+  private:
     std::string name_;
     TemplateNode root_;
 };

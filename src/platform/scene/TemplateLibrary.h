@@ -19,7 +19,7 @@ struct SceneData {
 /// Loads templates ("templates/NAME.json") and scenes ("scenes/NAME.json") from the assets
 /// folder by name, checks them and keeps them. Templates can also be added from code.
 class TemplateLibrary {
-public:
+  public:
     explicit TemplateLibrary(std::filesystem::path assetsRoot = {});
 
     /// The assets folder.
@@ -38,11 +38,12 @@ public:
     std::shared_ptr<const Template> ParseTemplate(std::string name, const Value& data,
                                                   std::string& error);
 
-private:
+  private:
     std::filesystem::path assetsRoot_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
     std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> scenes_;
-    std::vector<std::string> loading_;  // names being loaded, to catch templates that embed themselves
+    std::vector<std::string>
+        loading_;  // names being loaded, to catch templates that embed themselves
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 
 /// The game clock. Game time is scaled by `timeScale`; the physics step is fixed.
 class Time {
-public:
+  public:
     /// Seconds of game time since the world started (at the current stage).
     float time() const { return static_cast<float>(time_); }
     /// Game time as double, for long runs.
@@ -37,7 +37,7 @@ public:
     /// Longest game time one frame may advance; protects against a spiral of slow frames.
     float maximumDeltaTime() const { return maximumDeltaTime_; }
 
-private:
+  private:
     friend class World;
     double time_ = 0.0;
     double fixedTime_ = 0.0;

@@ -59,7 +59,9 @@ void Transform::SetLocalScale(const glm::vec3& scale) {
     Invalidate();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+    return math::EulerAngles(localRotation_);
+}
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     SetLocalRotation(math::Euler(degrees));
@@ -70,7 +72,9 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm
     SetLocalRotation(rotation);
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& position) {
     if (parent_ == nullptr) {
@@ -93,9 +97,13 @@ void Transform::SetRotation(const glm::quat& rotation) {
     }
 }
 
-glm::vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return math::EulerAngles(rotation());
+}
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::Euler(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(math::Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
     SetPosition(position);
@@ -106,16 +114,24 @@ glm::vec3 Transform::lossyScale() const {
     return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return localToWorld_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.0f));

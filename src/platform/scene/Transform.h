@@ -16,7 +16,7 @@ enum class Space { World, Self };
 /// Position, rotation and scale of a scene object, relative to its parent, and the tree links.
 /// World values are derived and cached; setting them writes the local values.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -97,7 +97,7 @@ public:
     /// True if this transform is `other` or lies below it.
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     // Marks this transform and its subtree as needing new world values.

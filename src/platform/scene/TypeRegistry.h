@@ -42,7 +42,7 @@ class FieldList;
 
 /// All component types the world can build from data, by name and by C++ type.
 class TypeRegistry {
-public:
+  public:
     /// The process-wide registry.
     static TypeRegistry& Global();
 
@@ -58,7 +58,7 @@ public:
     template <class T>
     const ComponentType& Of();
 
-private:
+  private:
     ComponentType& Entry(std::type_index index, std::string name);
     std::map<std::type_index, std::unique_ptr<ComponentType>> byType_;
     std::map<std::string, ComponentType*, std::less<>> byName_;
@@ -81,7 +81,7 @@ ComponentType& TypeRegistry::Register(std::string name, int executionOrder) {
     type.executionOrder = executionOrder;
     type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     type.fields.clear();
-    if constexpr (requires(FieldList<T>& list) { T::DeclareFields(list); }) {
+    if constexpr (requires(FieldList<T> & list) { T::DeclareFields(list); }) {
         FieldList<T> list(type.fields);
         T::DeclareFields(list);
     }

@@ -26,7 +26,7 @@ bool StageOrder(const Component* a, const Component* b) {
 // Resolves {"ref": path} for one component built from data: from its template root, or
 // from the roots of the scene being built.
 class BuildContext final : public FieldReadContext {
-public:
+  public:
     BuildContext(TemplateLibrary& library, const std::vector<GameObject*>& sceneRoots)
         : library_(library), sceneRoots_(sceneRoots) {}
     void SetBase(GameObject* base) { base_ = base; }
@@ -63,7 +63,7 @@ public:
     }
     bool validating() const override { return false; }
 
-private:
+  private:
     TemplateLibrary& library_;
     const std::vector<GameObject*>& sceneRoots_;
     GameObject* base_ = nullptr;
@@ -145,7 +145,9 @@ void World::UpdateActiveInHierarchy(GameObject& object, bool parentActive,
     }
 }
 
-void World::RegisterComponent(Component& component) { newComponents_.push_back(&component); }
+void World::RegisterComponent(Component& component) {
+    newComponents_.push_back(&component);
+}
 
 void World::Activate(std::vector<Component*>& batch) {
     std::stable_sort(batch.begin(), batch.end(), StageOrder);
@@ -473,8 +475,8 @@ void World::MergeNewComponents() {
     std::stable_sort(newComponents_.begin(), newComponents_.end(), StageOrder);
     mergeBuffer_.clear();
     mergeBuffer_.reserve(components_.size() + newComponents_.size());
-    std::merge(components_.begin(), components_.end(), newComponents_.begin(),
-               newComponents_.end(), std::back_inserter(mergeBuffer_), StageOrder);
+    std::merge(components_.begin(), components_.end(), newComponents_.begin(), newComponents_.end(),
+               std::back_inserter(mergeBuffer_), StageOrder);
     components_.swap(mergeBuffer_);
     newComponents_.clear();
 }
@@ -531,7 +533,8 @@ void World::Frame(float deltaTime) {
         time_.inFixedStep_ = true;
         RunStarts();
         RunPass(&Component::FixedUpdate);
-        ForEachSystem([&](WorldSystem& system) { system.PhysicsStep(*this, time_.fixedDeltaTime_); });
+        ForEachSystem(
+            [&](WorldSystem& system) { system.PhysicsStep(*this, time_.fixedDeltaTime_); });
         routines_.ResumeFixedStep();
         time_.inFixedStep_ = false;
     }

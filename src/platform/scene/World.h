@@ -33,7 +33,7 @@ struct WorldOptions {
 /// The scene graph, the scheduler and the clock: owns every scene object, calls every
 /// component at its stages, and loads scenes by name.
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -109,7 +109,7 @@ public:
     template <class Fn>
     void ForEachComponent(Fn&& fn) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -132,8 +132,7 @@ private:
     void Activate(std::vector<Component*>& batch);
     void SetComponentLive(Component& component, bool live);
     void UpdateActiveInHierarchy(GameObject& object, bool parentActive,
-                                 std::vector<Component*>& woken,
-                                 std::vector<Component*>& slept);
+                                 std::vector<Component*>& woken, std::vector<Component*>& slept);
     void MergeNewComponents();
     void RunStarts();
     void FlushDestroyed();
@@ -153,8 +152,7 @@ private:
                       std::vector<BuiltComponent>& built);
     // Sets every built component's fields, then wakes the batch.
     void ApplyFieldsAndActivate(std::vector<BuiltComponent>& built,
-                                const std::vector<GameObject*>& sceneRoots,
-                                std::string_view where);
+                                const std::vector<GameObject*>& sceneRoots, std::string_view where);
 
     Time time_;
     Random random_;

@@ -7,7 +7,7 @@ class World;
 /// A platform service that takes part in the frame loop (physics, input, rendering, audio).
 /// Systems run in the order they were added to the world.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     /// Once per physics step, after every FixedUpdate: simulate and deliver contacts.
     virtual void PhysicsStep(World& world, float step) {

@@ -26,7 +26,7 @@ TEST(MathUtilTest, EulerAppliesZThenXThenY) {
 }
 
 TEST(MathUtilTest, EulerAnglesReadBackInZeroTo360) {
-    const glm::vec3 cases[] = {{0, 0, 0},     {10, 20, 30},  {-10, -20, -30}, {80, 190, 350},
+    const glm::vec3 cases[] = {{0, 0, 0},      {10, 20, 30},   {-10, -20, -30}, {80, 190, 350},
                                {300, 45, 270}, {0, 359.5f, 0}, {45, 0, 180}};
     for (const glm::vec3& angles : cases) {
         const glm::vec3 back = math::EulerAngles(math::Euler(angles));

@@ -9,7 +9,7 @@ namespace {
 constexpr float kStep = 0.02f;  // one frame = one physics step
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::TypeRegistry::Global().Register<EarlyProbe>("EarlyProbe", -10);
         engine::TypeRegistry::Global().Register<LateProbe>("LateProbe", 10);
@@ -37,10 +37,10 @@ TEST_F(LifecycleTest, HooksRunInDocumentedOrder) {
     world.Frame(kStep);
     world.Destroy(go);
     world.Frame(kStep);
-    const std::vector<std::string> expected = {
-        "p:Awake",      "p:OnEnable",   "p:Start",      "p:FixedUpdate", "p:Update",
-        "p:LateUpdate", "p:FixedUpdate", "p:Update",    "p:LateUpdate",  "p:OnDisable",
-        "p:OnDestroy"};
+    const std::vector<std::string> expected = {"p:Awake",       "p:OnEnable", "p:Start",
+                                               "p:FixedUpdate", "p:Update",   "p:LateUpdate",
+                                               "p:FixedUpdate", "p:Update",   "p:LateUpdate",
+                                               "p:OnDisable",   "p:OnDestroy"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -53,11 +53,11 @@ TEST_F(LifecycleTest, ExecutionOrderBeatsCreationOrder) {
     go.SetActive(true);
     world.Frame(kStep);
     const std::vector<std::string> expected = {
-        "early:Awake",       "early:OnEnable",  "mid:Awake",        "mid:OnEnable",
-        "late:Awake",        "late:OnEnable",   "early:Start",      "mid:Start",
-        "late:Start",        "early:FixedUpdate", "mid:FixedUpdate", "late:FixedUpdate",
-        "early:Update",      "mid:Update",      "late:Update",      "early:LateUpdate",
-        "mid:LateUpdate",    "late:LateUpdate"};
+        "early:Awake",    "early:OnEnable",    "mid:Awake",       "mid:OnEnable",
+        "late:Awake",     "late:OnEnable",     "early:Start",     "mid:Start",
+        "late:Start",     "early:FixedUpdate", "mid:FixedUpdate", "late:FixedUpdate",
+        "early:Update",   "mid:Update",        "late:Update",     "early:LateUpdate",
+        "mid:LateUpdate", "late:LateUpdate"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -79,8 +79,8 @@ TEST_F(LifecycleTest, RemovalTakesEffectAtTheEndOfTheFrame) {
     world.Frame(kStep);
     // The victim still updates in the frame of the request, then goes; the killer goes on.
     const std::vector<std::string> expected = {
-        "killer:FixedUpdate", "victim:FixedUpdate", "killer:Update",     "victim:Update",
-        "killer:LateUpdate",  "victim:LateUpdate",  "victim:OnDisable",  "victim:OnDestroy",
+        "killer:FixedUpdate", "victim:FixedUpdate", "killer:Update",    "victim:Update",
+        "killer:LateUpdate",  "victim:LateUpdate",  "victim:OnDisable", "victim:OnDestroy",
         "killer:FixedUpdate", "killer:Update",      "killer:LateUpdate"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(go.GetComponent<LateProbe>(), nullptr);

@@ -7,7 +7,7 @@
 namespace {
 
 class RoutineOwner : public engine::Component {
-public:
+  public:
     std::vector<std::string> marks;
 
     engine::Routine Seconds(float s) {
@@ -42,7 +42,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     RoutineOwner& Owner() {
         engine::GameObject& go = world.CreateObject("Owner");
         return *go.AddComponent<RoutineOwner>();

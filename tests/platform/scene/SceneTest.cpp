@@ -11,12 +11,12 @@
 namespace {
 
 class Survivor : public engine::Component {
-public:
+  public:
     static int awakes;
     int value = 0;
     static void DeclareFields(engine::FieldList<Survivor>& f) { f("value", &Survivor::value); }
 
-protected:
+  protected:
     void Awake() override {
         ++awakes;
         world().DontDestroyOnLoad(gameObject());
@@ -25,15 +25,13 @@ protected:
 int Survivor::awakes = 0;
 
 class Mover : public engine::Component {
-public:
+  public:
     float speed = 1.0f;
     static void DeclareFields(engine::FieldList<Mover>& f) { f("speed", &Mover::speed); }
 
-protected:
+  protected:
     void Start() override { StartRoutine(Wander()); }
-    void FixedUpdate() override {
-        transform().Translate({0, 0, speed * time().deltaTime()});
-    }
+    void FixedUpdate() override { transform().Translate({0, 0, speed * time().deltaTime()}); }
     void Update() override { transform().Rotate({0, random().Range(-5.0f, 5.0f), 0}); }
     engine::Routine Wander() {
         for (;;) {
@@ -50,7 +48,7 @@ protected:
 
 // A temporary assets folder with scene files.
 class SceneFiles {
-public:
+  public:
     SceneFiles() {
         root = std::filesystem::temp_directory_path() /
                ("tb-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -65,7 +63,7 @@ public:
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::TypeRegistry::Global().Register<Survivor>("Survivor");
         engine::TypeRegistry::Global().Register<Mover>("Mover");

@@ -11,7 +11,7 @@
 namespace {
 
 class Turret : public engine::Component {
-public:
+  public:
     float Max_Elevation = 15.0f;
     int ammo = 10;
     bool isPlayer = false;
@@ -28,7 +28,7 @@ public:
             "levels", &Turret::levels)("barrel", &Turret::barrel)("twin", &Turret::twin);
     }
 
-protected:
+  protected:
     void Awake() override { sawBarrelInAwake = static_cast<bool>(barrel); }
 };
 
@@ -40,7 +40,7 @@ engine::Value Parse(const char* text) {
 }
 
 class TemplateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::TypeRegistry::Global().Register<Turret>("Turret"); }
     engine::World world;
     std::string errorText;
@@ -119,7 +119,8 @@ TEST_F(TemplateTest, ReferenceToAMissingObjectIsLoggedAndLeftNull) {
     LogCapture log;
     std::string error;
     auto templ = world.templates().ParseTemplate(
-        "T", Parse(R"({"name": "A", "components": [{"type": "Turret", "barrel": {"ref": "Gone"}}]})"),
+        "T",
+        Parse(R"({"name": "A", "components": [{"type": "Turret", "barrel": {"ref": "Gone"}}]})"),
         error);
     ASSERT_TRUE(templ) << error;
     engine::GameObject* a = world.Instantiate(*templ);

@@ -1,0 +1,29 @@
+#include "vehicle/VehicleTypes.h"
+
+#include "cameras/Camera_Distance_CS.h"
+#include "core/ExecutionOrder.h"
+#include "platform/scene/TypeRegistry.h"
+#include "vehicle/Drive_Control_CS.h"
+#include "vehicle/Game_Controller_CS.h"
+#include "vehicle/MainBody_Setting_CS.h"
+#include "vehicle/Tank_ID_Control_CS.h"
+#include "vehicle/Track_Scroll_CS.h"
+#include "vehicle/Turret_Base_CS.h"
+#include "vehicle/Turret_Finishing_CS.h"
+#include "vehicle/Wall_Builder_CS.h"
+#include "vehicle/Wall_Builder_Finishing_CS.h"
+
+void RegisterVehicleTypes(engine::TypeRegistry& registry) {
+    using namespace Halvard::Gearwork;
+    registry.Register<Game_Controller_CS>("Game_Controller_CS", ExecutionOrder::GameController);
+    registry.Register<Tank_ID_Control_CS>("Tank_ID_Control_CS", ExecutionOrder::TankTop);
+    registry.Register<MainBody_Setting_CS>("MainBody_Setting_CS");
+    registry.Register<Turret_Base_CS>("Turret_Base_CS");
+    registry.Register<Barrel_Base_CS>("Barrel_Base_CS");
+    registry.Register<Turret_Finishing_CS>("Turret_Finishing_CS");
+    registry.Register<Wall_Builder_CS>("Wall_Builder_CS");
+    registry.Register<Wall_Builder_Finishing_CS>("Wall_Builder_Finishing_CS");
+    registry.Register<Drive_Control_CS>("Drive_Control_CS", ExecutionOrder::DriveControl);
+    registry.Register<Track_Scroll_CS>("Track_Scroll_CS");
+    registry.Register<Camera_Distance_CS>("Camera_Distance_CS");
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+/// Registers the tank-assembly components of the vehicle-physics model.
+void RegisterVehicleTypes(engine::TypeRegistry& registry);
