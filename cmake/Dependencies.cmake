@@ -22,3 +22,5 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 # UI text: FreeType glyph rendering.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# Physics: Bullet (float build; its CMake config is broken on Debian, so pkg-config).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -1,0 +1,72 @@
+// Frame time of the renderer offscreen at 1280x720 for scenes of boxes and cylinders.
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderResources.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using namespace engine;
+
+// Args: object count, quality (0 low, 1 shadows and fog, 2 high).
+void BM_RenderFrame(benchmark::State& state) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    auto context = OffscreenContext::Create(1280, 720);
+    if (!context) {
+        state.SkipWithError("no EGL offscreen context");
+        return;
+    }
+    World world;
+    Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(context.get()));
+    renderer.SetQuality(static_cast<int>(state.range(1)));
+    renderer.settings().fog = true;
+    GameObject& camObject = world.CreateObject("Cam");
+    camObject.SetTag("MainCamera");
+    camObject.transform().SetPosition({0, 25, -60});
+    camObject.transform().SetEulerAngles({25, 0, 0});
+    camObject.AddComponent<Camera>();
+    GameObject& sun = world.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50, 30, 0});
+    sun.AddComponent<Light>();
+    auto* ground = world.CreateObject("Ground").AddComponent<MeshRenderer>();
+    ground->mesh = MeshBuilder::Plane(400, 400, 8);
+    const auto box = RenderResources::Global().FindMesh("box");
+    const auto cylinder = RenderResources::Global().FindMesh("cylinder");
+    const auto count = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+        auto* r = world.CreateObject("Obj").AddComponent<MeshRenderer>();
+        const float x = static_cast<float>(i % side - side / 2) * 3.0f;
+        const float z = static_cast<float>(i / side) * 3.0f - 20.0f;
+        r->transform().SetPosition({x, 1.0f, z});
+        r->mesh = (i % 2 == 0) ? box : cylinder;
+        r->material().color =
+            glm::vec4(0.3f + 0.7f * static_cast<float>(i % 7) / 7.0f, 0.6f, 0.4f, 1.0f);
+    }
+    world.Frame(0.02f);
+    for (auto _ : state) {
+        world.Frame(0.02f);
+        renderer.WaitForGpu();  // count the whole frame, not just its submission
+    }
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = renderer.stats().triangles;
+    state.counters["visible"] = renderer.stats().visibleRenderers;
+}
+BENCHMARK(BM_RenderFrame)
+    ->ArgsProduct({{200, 2000}, {0, 1, 2}})
+    ->ArgNames({"objects", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

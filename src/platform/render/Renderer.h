@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/render/Bounds.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/UiDrawList.h"
+#include "platform/scene/WorldSystem.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class GlBackend;
+class GraphicsContext;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class World;
+
+/// Render quality levels: Low draws plain; Medium adds shadows and fog; High adds 4x
+/// multisampling and bloom as well.
+enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
+
+/// Counters of the last frame.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    /// Renderers seen by at least one camera.
+    int visibleRenderers = 0;
+    int cameras = 0;
+    /// Graphics errors seen while drawing the frame (0 when all is well).
+    int errors = 0;
+};
+
+/// The rendering service: each frame works out which renderers each camera sees (and
+/// tells their objects when that changes), then, when it has a graphics context, draws
+/// every enabled camera in order of depth: sky or clear, shadows, lit meshes, particles,
+/// post effects, and last the UI overlay. Without a context only visibility is computed.
+class Renderer : public WorldSystem {
+  public:
+    /// `context` may be null (headless: visibility only). It must outlive the renderer.
+    explicit Renderer(GraphicsContext* context = nullptr);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void Render(World& world) override;
+
+    /// Ambient light, fog, sky and shadow distance.
+    RenderSettings& settings() { return settings_; }
+    const RenderSettings& settings() const { return settings_; }
+    /// Sets the quality level (0 Low, 1 Medium, 2 or more High; negative counts as Low).
+    void SetQuality(int level);
+    RenderQuality quality() const { return quality_; }
+
+    /// The UI overlay drawn on top of everything each frame (null: none).
+    void SetOverlaySource(UiOverlaySource* source) { overlay_ = source; }
+
+    /// Writes the last drawn frame to a PNG file; false (logged) without graphics or on
+    /// write failure. With a window, call it before SwapBuffers.
+    bool SaveScreenshot(const std::filesystem::path& path);
+    /// Copies the last drawn frame, RGBA8, top row first; false without graphics.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    /// Blocks until the graphics driver has finished every frame drawn so far.
+    void WaitForGpu();
+    /// True when a graphics context is attached and every shader built.
+    bool hasGraphics() const;
+    /// Frames per second, averaged over about half a second of real time.
+    float framesPerSecond() const { return fps_; }
+    const RenderStats& stats() const { return stats_; }
+
+    /// The first enabled camera on an active object tagged "MainCamera", or null.
+    Camera* mainCamera() const;
+    /// Enabled cameras in the order they were enabled.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    /// Enabled directional light that lights the sky and casts shadows, or null.
+    Light* sun() const;
+
+    /// Components call these from OnEnable and OnDisable.
+    void Register(MeshRenderer& renderer);
+    void Unregister(MeshRenderer& renderer);
+    void Register(Camera& camera);
+    void Unregister(Camera& camera);
+    void Register(Light& light);
+    void Unregister(Light& light);
+    void Register(ParticleSystem& system);
+    void Unregister(ParticleSystem& system);
+
+    /// One camera's view for a frame (used by the drawing code).
+    struct View {
+        Camera* camera = nullptr;
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        glm::mat4 viewProjection{1.0f};
+        glm::vec4 planes[6];
+        glm::vec4 pixelRect{0.0f};
+        glm::vec3 position{0.0f};
+        uint32_t mask = 0xFFFFFFFFu;
+    };
+
+  private:
+    void UpdateFps(float dt);
+    void BuildViews(World& world);
+    void UpdateVisibility();
+    void DispatchVisibility(MeshRenderer& renderer, bool visible);
+    template <class T>
+    static void SwapRemove(std::vector<T*>& list, T& item);
+
+    GraphicsContext* context_;
+    std::unique_ptr<GlBackend> gl_;
+    RenderSettings settings_;
+    RenderQuality quality_ = RenderQuality::High;
+    UiOverlaySource* overlay_ = nullptr;
+    UiDrawList overlayList_;
+    RenderStats stats_;
+    float fps_ = 0.0f;
+    float fpsTime_ = 0.0f;
+    int fpsFrames_ = 0;
+
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<View> views_;
+    std::vector<MeshRenderer*> changed_;
+    std::vector<uint8_t> changedState_;
+};
+
+}  // namespace engine
