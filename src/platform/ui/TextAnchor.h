@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine {
+
+/// Where text sits in its rectangle: row (upper, middle, lower) and column (left, centre,
+/// right).
+enum class TextAnchor {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
+}  // namespace engine
