@@ -1,5 +1,6 @@
 #include "GameApp.h"
 
+#include "ViewerControls.h"
 #include "core/CoreTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
@@ -8,19 +9,35 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FreeCamera.h"
+#include "platform/render/Light.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
+#include "vehicle/VehicleTypes.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kDefaultHeadlessSeconds = 10.0;
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
 
 // The assets folder: --assets, else $TANKBATTLE_ASSETS, else the source tree's.
 std::filesystem::path FindAssets(const std::string& given) {
@@ -36,7 +53,11 @@ std::filesystem::path FindAssets(const std::string& given) {
 void RegisterAllTypes() {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     engine::RegisterAudioTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+    engine::RegisterRenderTypes(registry);
+    engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterVehicleTypes(registry);
 }
 
 void PrintJsonLine(const engine::Value& value) {
@@ -102,13 +123,22 @@ bool GameApp::Boot(std::string& error) {
         engine::WorldOptions{.seed = seed, .assetsRoot = assets_, .prefs = prefs_.get()});
     world_->screen().version = TB_VERSION;
 
-    // Services in frame order: input before Update, tweens after it, sound last.
-    world_->AddSystem(std::make_unique<engine::Input>());
+    if (!CreateGraphics(error)) {
+        return false;
+    }
+    // Services in frame order: physics in the steps; input, then the UI that routes it;
+    // tweens after Update; drawing, then sound.
+    world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
+    input_ = &world_->AddSystem(std::make_unique<engine::Input>());
     world_->AddSystem(std::make_unique<engine::TweenManager>());
+    auto& ui = world_->AddSystem(std::make_unique<engine::UiSystem>(*world_));
+    renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
+    renderer_->SetOverlaySource(&ui);
     engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
     world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    world_->sceneLoaded.Subscribe([this](const std::string&) { AddViewerCameraIfNeeded(); });
 
     std::string scene = launch->asString();
     if (scenario_) {
@@ -164,8 +194,7 @@ int GameApp::Run() {
     } else if (options_.headless) {
         code = RunHeadless();
     } else {
-        std::cerr << "tankbattle: error: this build has no window yet; use --headless\n";
-        code = 2;
+        code = RunWindowed();
     }
     if (logListener != 0) {
         world_.reset();
@@ -177,10 +206,13 @@ int GameApp::Run() {
 
 int GameApp::RunHeadless() {
     engine::World& world = *world_;
+    const bool shot = !options_.screenshotFile.empty();
     const double seconds = scenario_          ? scenario_->duration
                            : options_.seconds ? *options_.seconds
                            : options_.frames  ? 0.0
+                           : shot             ? options_.screenshotAt + kHeadlessFrame
                                               : kDefaultHeadlessSeconds;
+    bool shotTaken = false;
     const int64_t frames = options_.frames ? *options_.frames : -1;
     size_t nextProbe = 0;
     // Probes due at time 0 see the scene as loaded, before the first frame.
@@ -204,6 +236,103 @@ int GameApp::RunHeadless() {
         }
         world.Frame(static_cast<float>(kHeadlessFrame));
         probeDue();
+        if (shot && !shotTaken && world.time().timeAsDouble() + 1e-9 >= options_.screenshotAt) {
+            shotTaken = true;
+            if (!renderer_->SaveScreenshot(options_.screenshotFile)) {
+                std::cerr << "tankbattle: error: could not write " << options_.screenshotFile
+                          << "\n";
+                return 2;
+            }
+        }
+    }
+    if (shot && !shotTaken) {
+        std::cerr << "tankbattle: error: the run ended before the screenshot time\n";
+        return 2;
+    }
+    return 0;
+}
+
+bool GameApp::CreateGraphics(std::string& error) {
+    if (options_.headless && options_.screenshotFile.empty()) {
+        // Headless without pictures: the renderer still works out visibility.
+        return true;
+    }
+    if (options_.headless) {
+        graphics_ = engine::OffscreenContext::Create(kShotWidth, kShotHeight,
+                                                     engine::GraphicsApi::OpenGL33, &error);
+        if (!graphics_) {
+            error = "no offscreen rendering for the screenshot: " + error;
+            return false;
+        }
+        return true;
+    }
+    engine::WindowOptions windowOptions;
+    windowOptions.title = "Tank Battle";
+    auto window = engine::Window::Create(windowOptions, &error);
+    if (!window) {
+        error = "cannot open a window (" + error + "); try --headless";
+        return false;
+    }
+    window_ = window.get();
+    graphics_ = std::move(window);
+    return true;
+}
+
+void GameApp::AddViewerCameraIfNeeded() {
+    if (engine::Camera::Main(*world_) != nullptr) {
+        return;
+    }
+    // A scene without its own camera is shown through a free camera with a sun.
+    engine::GameObject& viewer = world_->CreateObject("Viewer Camera");
+    viewer.SetTag("MainCamera");
+    viewer.transform().SetPosition({0.0f, 6.0f, -14.0f});
+    viewer.transform().SetEulerAngles({18.0f, 0.0f, 0.0f});
+    viewer.AddComponent<engine::Camera>();
+    viewer.AddComponent<engine::FreeCamera>();
+    viewer.AddComponent<ViewerControls>();
+    engine::GameObject& sun = world_->CreateObject("Viewer Sun");
+    sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun.AddComponent<engine::Light>();
+}
+
+int GameApp::RunWindowed() {
+    engine::World& world = *world_;
+    engine::Window& window = *window_;
+    window.SetEventHandler([this](const void* event) {
+        input_->HandleSdlEvent(event, world_->screen().width, world_->screen().height);
+    });
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool shotTaken = options_.screenshotFile.empty();
+    for (int64_t frame = 0; !world.screen().quitRequested; ++frame) {
+        if ((options_.frames && frame >= *options_.frames) ||
+            (options_.seconds && world.time().unscaledTime() >= *options_.seconds)) {
+            break;
+        }
+        window.PollEvents();
+        if (window.closeRequested()) {
+            break;
+        }
+        window.UpdateScreen(world.screen());
+        const auto now = Clock::now();
+        const float delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(delta);
+        if (!shotTaken && world.time().timeAsDouble() >= options_.screenshotAt) {
+            // Read back before the swap: afterwards the back buffer is undefined.
+            shotTaken = true;
+            if (!renderer_->SaveScreenshot(options_.screenshotFile)) {
+                std::cerr << "tankbattle: error: could not write " << options_.screenshotFile
+                          << "\n";
+                return 2;
+            }
+        }
+        window.SwapBuffers();
+        // Without vsync a target frame rate holds the loop back.
+        const int target = world.time().targetFrameRate();
+        if (target > 0) {
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / target));
+        }
     }
     return 0;
 }

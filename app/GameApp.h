@@ -9,7 +9,11 @@
 #include <string>
 
 namespace engine {
+class GraphicsContext;
+class Input;
 class PreferenceStore;
+class Renderer;
+class Window;
 class World;
 }  // namespace engine
 
@@ -25,12 +29,20 @@ class GameApp {
 
   private:
     bool Boot(std::string& error);
+    bool CreateGraphics(std::string& error);
+    void AddViewerCameraIfNeeded();
     int RunHeadless();
+    int RunWindowed();
     void Probe(const Scenario::Probe& probe);
 
     LaunchOptions options_;
     std::optional<Scenario> scenario_;
     std::filesystem::path assets_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
+    // The graphics context outlives the world and its renderer.
+    std::unique_ptr<engine::GraphicsContext> graphics_;
+    engine::Window* window_ = nullptr;
     std::unique_ptr<engine::World> world_;
+    engine::Input* input_ = nullptr;
+    engine::Renderer* renderer_ = nullptr;
 };

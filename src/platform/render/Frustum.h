@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/Bounds.h"
+#include "platform/core/Bounds.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/Bounds.h"
+#include "platform/core/Bounds.h"
 #include "platform/render/GpuHandle.h"
 
 #include <glm/glm.hpp>

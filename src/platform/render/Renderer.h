@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/Bounds.h"
+#include "platform/core/Bounds.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/scene/WorldSystem.h"
