@@ -3,7 +3,7 @@
 
 #include "platform/prefs/PreferenceStore.h"
 
-#include "platform/prefs/LogCapture.h"
+#include "LogCapture.h"
 #include "platform/prefs/TempDir.h"
 
 #include <fmt/format.h>
@@ -128,7 +128,7 @@ TEST(PreferenceStoreFaultTest, KillDuringSaveLeavesOldOrNewCompleteFile) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "round " << round << ": saver ended on its own, status " << status;
 
-        test::LogCapture log;
+        ::LogCapture log;
         opened = std::make_unique<PreferenceStore>(file);
         ASSERT_THAT(log.Warnings(), ::testing::IsEmpty()) << "round " << round;
         const ValueMap& values = opened->Values();

@@ -1,6 +1,6 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include "platform/prefs/LogCapture.h"
+#include "LogCapture.h"
 #include "platform/prefs/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -23,7 +23,6 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using test::LogCapture;
 using test::TempDir;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
