@@ -24,6 +24,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "sandbox/SandboxTypes.h"
 #include "vehicle/VehicleTypes.h"
 
 #include <chrono>
@@ -58,6 +59,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterSandboxTypes(registry);
 }
 
 void PrintJsonLine(const engine::Value& value) {

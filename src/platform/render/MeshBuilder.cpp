@@ -89,7 +89,7 @@ std::shared_ptr<Mesh> MeshBuilder::Box(const glm::vec3& size) {
     auto m = std::make_shared<Mesh>("box");
     const glm::vec3 h = size * 0.5f;
     const glm::vec3 x(size.x, 0, 0), y(0, size.y, 0), z(0, 0, size.z);
-    AddQuad(*m, {-h.x, -h.y, h.z}, -x, y, {0, 0, 1});   // +Z
+    AddQuad(*m, {h.x, -h.y, h.z}, -x, y, {0, 0, 1});    // +Z
     AddQuad(*m, {-h.x, -h.y, -h.z}, x, y, {0, 0, -1});  // -Z
     AddQuad(*m, {h.x, -h.y, -h.z}, z, y, {1, 0, 0});    // +X
     AddQuad(*m, {-h.x, -h.y, h.z}, -z, y, {-1, 0, 0});  // -X

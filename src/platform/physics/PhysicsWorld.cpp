@@ -1,0 +1,128 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+
+#include <cmath>
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+glm::vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    impl_->gravity = gravity;
+    impl_->dynamics.setGravity(physics_detail::ToBt(gravity));
+    // Bodies copy gravity when added; refresh those that use it.
+    impl_->BodyFlagsChangedAll();
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        Log::Warning("IgnoreLayerCollision: layer out of range ({}, {})", a, b);
+        return;
+    }
+    const uint32_t bitA = 1u << a;
+    const uint32_t bitB = 1u << b;
+    if (ignore) {
+        impl_->collideMask[a] &= ~bitB;
+        impl_->collideMask[b] &= ~bitA;
+    } else {
+        impl_->collideMask[a] |= bitB;
+        impl_->collideMask[b] |= bitA;
+    }
+    impl_->LayerMatrixChanged();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        return false;
+    }
+    return (impl_->collideMask[a] & (1u << b)) == 0;
+}
+
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+    if (layer < 0 || layer >= kLayerCount) {
+        return 0;
+    }
+    return impl_->collideMask[layer];
+}
+
+namespace {
+bool ValidRay(const glm::vec3& direction, float maxDistance) {
+    return glm::dot(direction, direction) > 1e-12f && maxDistance > 0.0f &&
+           !std::isnan(maxDistance);
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask, bool hitTriggers) {
+    if (!ValidRay(direction, maxDistance)) {
+        return false;
+    }
+    impl_->CollectRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr,
+                      impl_->hitScratch);
+    if (impl_->hitScratch.empty()) {
+        return false;
+    }
+    hit = impl_->hitScratch.front();
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                             std::vector<RaycastHit>& out, float maxDistance, uint32_t layerMask,
+                             bool hitTriggers) {
+    out.clear();
+    if (!ValidRay(direction, maxDistance)) {
+        return 0;
+    }
+    impl_->CollectRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, out);
+    return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& out,
+                                bool hitTriggers) {
+    out.clear();
+    if (!ValidRay(direction, maxDistance) || !(radius > 0.0f)) {
+        return 0;
+    }
+    impl_->CollectSweep(origin, radius, direction, maxDistance, layerMask, hitTriggers, out);
+    return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                              RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                              bool hitTriggers) {
+    if (SphereCastAll(origin, radius, direction, maxDistance, layerMask, impl_->hitScratch,
+                      hitTriggers) == 0) {
+        return false;
+    }
+    hit = impl_->hitScratch.front();
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                                std::vector<Collider*>& out, bool hitTriggers) {
+    out.clear();
+    if (!(radius > 0.0f)) {
+        return 0;
+    }
+    impl_->CollectOverlap(center, radius, layerMask, hitTriggers, out);
+    return static_cast<int>(out.size());
+}
+
+void PhysicsWorld::PhysicsStep(World& world, float step) {
+    impl_->Step(world, step);
+}
+
+int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+
+}  // namespace engine
