@@ -226,7 +226,14 @@ int GameApp::RunHeadless() {
         }
     };
     probeDue();
+    size_t nextInput = 0;
     for (int64_t frame = 0;; ++frame) {
+        // Input due by now is queued for the coming frame.
+        while (scenario_ && nextInput < scenario_->input.size() &&
+               scenario_->input[nextInput].at <= world.time().timeAsDouble() + 1e-9) {
+            ApplyInput(scenario_->input[nextInput]);
+            ++nextInput;
+        }
         if (frames >= 0 && frame >= frames) {
             break;
         }
@@ -337,6 +344,32 @@ int GameApp::RunWindowed() {
         }
     }
     return 0;
+}
+
+void GameApp::ApplyInput(const Scenario::InputEvent& event) {
+    using Kind = Scenario::InputEvent::Kind;
+    const glm::vec2 point(event.x, event.y);
+    switch (event.kind) {
+        case Kind::Key:
+            input_->QueueKey(engine::KeyFromName(event.key), event.down);
+            break;
+        case Kind::PointerDown:
+            input_->QueueMouseMove(point);
+            input_->QueueMouseButton(0, true);
+            break;
+        case Kind::PointerMove:
+            input_->QueueMouseMove(point);
+            break;
+        case Kind::PointerUp:
+            input_->QueueMouseMove(point);
+            input_->QueueMouseButton(0, false);
+            break;
+        case Kind::Click:
+            if (auto* ui = world_->GetSystem<engine::UiSystem>(); ui != nullptr) {
+                ui->Click(event.path);
+            }
+            break;
+    }
 }
 
 void GameApp::Probe(const Scenario::Probe& probe) {

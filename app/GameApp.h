@@ -34,6 +34,7 @@ class GameApp {
     int RunHeadless();
     int RunWindowed();
     void Probe(const Scenario::Probe& probe);
+    void ApplyInput(const Scenario::InputEvent& event);
 
     LaunchOptions options_;
     std::optional<Scenario> scenario_;

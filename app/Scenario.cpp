@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include "platform/core/Json.h"
+#include "platform/input/Key.h"
 
 #include <algorithm>
 #include <climits>
@@ -52,6 +53,71 @@ bool ReadProbe(const engine::Value& data, const std::string& place, Scenario::Pr
     return true;
 }
 
+bool ReadInput(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+               std::string& error) {
+    using Kind = Scenario::InputEvent::Kind;
+    if (!data.isObject()) {
+        return Fail(error, place, "an input event must be an object");
+    }
+    const engine::Value* at = data.Find("at");
+    if (at == nullptr || !at->isNumber() || at->asNumber() < 0.0) {
+        return Fail(error, place + ".at", "expected a game time in seconds, 0 or more");
+    }
+    event.at = at->asNumber();
+    const engine::Value* key = data.Find("key");
+    const engine::Value* pointer = data.Find("pointer");
+    const engine::Value* click = data.Find("click");
+    if ((key != nullptr) + (pointer != nullptr) + (click != nullptr) != 1) {
+        return Fail(error, place, "needs exactly one of \"key\", \"pointer\" or \"click\"");
+    }
+    for (const auto& [name, value] : data.asObject()) {
+        if (name != "at" && name != "key" && name != "down" && name != "pointer" &&
+            name != "position" && name != "click") {
+            return Fail(error, place + "." + name, "unknown key");
+        }
+    }
+    if (key != nullptr) {
+        const engine::Value* down = data.Find("down");
+        if (!key->isString() || key->asString().empty()) {
+            return Fail(error, place + ".key", "expected a key name such as \"w\" or \"escape\"");
+        }
+        if (down == nullptr || !down->isBool()) {
+            return Fail(error, place + ".down", "expected true (pressed) or false (released)");
+        }
+        if (engine::KeyFromName(key->asString()) == engine::Key::None) {
+            return Fail(error, place + ".key", "unknown key name \"" + key->asString() + "\"");
+        }
+        event.kind = Kind::Key;
+        event.key = key->asString();
+        event.down = down->asBool();
+        return true;
+    }
+    if (pointer != nullptr) {
+        const std::string phase = pointer->isString() ? pointer->asString() : "";
+        if (phase != "down" && phase != "move" && phase != "up") {
+            return Fail(error, place + ".pointer", "expected \"down\", \"move\" or \"up\"");
+        }
+        event.kind = phase == "down"   ? Kind::PointerDown
+                     : phase == "move" ? Kind::PointerMove
+                                       : Kind::PointerUp;
+        const engine::Value* position = data.Find("position");
+        if (position == nullptr || !position->isArray() || position->asArray().size() != 2 ||
+            !position->asArray()[0].isNumber() || !position->asArray()[1].isNumber()) {
+            return Fail(error, place + ".position",
+                        "expected [x, y] in pixels from the bottom-left");
+        }
+        event.x = static_cast<float>(position->asArray()[0].asNumber());
+        event.y = static_cast<float>(position->asArray()[1].asNumber());
+        return true;
+    }
+    if (!click->isString() || click->asString().empty()) {
+        return Fail(error, place + ".click", "expected the object path of a UI element");
+    }
+    event.kind = Kind::Click;
+    event.path = click->asString();
+    return true;
+}
+
 }  // namespace
 
 std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::string& error) {
@@ -62,7 +128,7 @@ std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::stri
     Scenario scenario;
     for (const auto& [key, value] : data.asObject()) {
         if (key != "seed" && key != "scene" && key != "duration" && key != "prefs" &&
-            key != "probes") {
+            key != "probes" && key != "input") {
             Fail(error, key, "unknown key");
             return std::nullopt;
         }
@@ -114,6 +180,21 @@ std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::stri
             scenario.probes.push_back(std::move(probe));
         }
     }
+    if (const engine::Value* input = data.Find("input")) {
+        if (!input->isArray()) {
+            Fail(error, "input", "expected an array");
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < input->asArray().size(); ++i) {
+            InputEvent event;
+            if (!ReadInput(input->asArray()[i], "input[" + std::to_string(i) + "]", event, error)) {
+                return std::nullopt;
+            }
+            scenario.input.push_back(std::move(event));
+        }
+    }
+    std::stable_sort(scenario.input.begin(), scenario.input.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
     std::stable_sort(scenario.probes.begin(), scenario.probes.end(),
                      [](const Probe& a, const Probe& b) { return a.at < b.at; });
     return scenario;

@@ -35,8 +35,7 @@ struct PhysicsScene {
 };
 
 /// A static box whose top face is at y = 0 (or at `top`), `size` across.
-inline engine::GameObject& MakeGround(engine::World& world, float size = 200.0f,
-                                      float top = 0.0f) {
+inline engine::GameObject& MakeGround(engine::World& world, float size = 200.0f, float top = 0.0f) {
     engine::GameObject& ground = world.CreateObject("Ground");
     ground.transform().SetPosition(glm::vec3(0.0f, top - 0.5f, 0.0f));
     ground.AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(size, 1.0f, size));
@@ -78,9 +77,7 @@ struct Car {
         }
     }
     /// Speed along the car's forward axis.
-    float ForwardSpeed() const {
-        return glm::dot(body->velocity(), root->transform().forward());
-    }
+    float ForwardSpeed() const { return glm::dot(body->velocity(), root->transform().forward()); }
 };
 
 inline Car MakeCar(engine::World& world, const glm::vec3& position, float mass = 1500.0f,
@@ -93,10 +90,8 @@ inline Car MakeCar(engine::World& world, const glm::vec3& position, float mass =
     car.body->SetMass(mass);
     // A low centre of mass keeps the box upright in turns.
     car.body->SetCenterOfMass(glm::vec3(0.0f, -0.6f, 0.0f));
-    const glm::vec3 corners[4] = {{-0.9f, -0.3f, 1.4f},
-                                  {0.9f, -0.3f, 1.4f},
-                                  {-0.9f, -0.3f, -1.4f},
-                                  {0.9f, -0.3f, -1.4f}};
+    const glm::vec3 corners[4] = {
+        {-0.9f, -0.3f, 1.4f}, {0.9f, -0.3f, 1.4f}, {-0.9f, -0.3f, -1.4f}, {0.9f, -0.3f, -1.4f}};
     for (int i = 0; i < 4; ++i) {
         engine::GameObject& w =
             world.CreateObject(name + "_Wheel" + std::to_string(i), &car.root->transform());

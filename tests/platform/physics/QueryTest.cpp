@@ -1,0 +1,158 @@
+#include "physics/PhysicsScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::Collider;
+using engine::RaycastHit;
+using physics_scenes::PhysicsScene;
+
+// Three unit boxes along +Z at z = 5, 10, 15 on layers 2, 8 and 9.
+class Queries : public testing::Test {
+  protected:
+    Queries() {
+        const int layers[3] = {2, 8, 9};
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject& box = scene.world.CreateObject("Box" + std::to_string(i));
+            box.SetLayer(layers[i]);
+            box.transform().SetPosition(glm::vec3(0.0f, 0.0f, 5.0f * static_cast<float>(i + 1)));
+            boxes[i] = box.AddComponent<engine::BoxCollider>();
+        }
+    }
+
+    static uint32_t Bit(int layer) { return 1u << layer; }
+
+    PhysicsScene scene;
+    engine::BoxCollider* boxes[3]{};
+    std::vector<RaycastHit> hits;
+    std::vector<Collider*> overlaps;
+};
+
+TEST_F(Queries, RaycastTakesTheNearestOnTheMask) {
+    RaycastHit hit;
+    ASSERT_TRUE(
+        scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, engine::kAllLayers));
+    EXPECT_EQ(hit.collider, boxes[0]);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    // The default mask skips layer 2.
+    ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, boxes[1]);
+    ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, Bit(9)));
+    EXPECT_EQ(hit.collider, boxes[2]);
+    EXPECT_FALSE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, Bit(3)));
+    EXPECT_FALSE(
+        scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 4.0f, engine::kAllLayers));
+}
+
+TEST_F(Queries, RaycastAllIsSortedAndMasked) {
+    EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits, 100.0f,
+                                        engine::kAllLayers),
+              3);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, boxes[2]);
+    EXPECT_EQ(hits[1].collider, boxes[1]);
+    EXPECT_EQ(hits[2].collider, boxes[0]);
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+    EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits), 2);
+    EXPECT_EQ(hits[1].collider, boxes[1]);
+    EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits, 100.0f,
+                                        Bit(2) | Bit(9)),
+              2);
+    EXPECT_EQ(hits[0].collider, boxes[2]);
+    EXPECT_EQ(hits[1].collider, boxes[0]);
+}
+
+TEST_F(Queries, SphereCastAllIsSortedAndCatchesNearMisses) {
+    // Passes 0.8 to the side of the boxes' faces: only a fat sphere touches them.
+    const glm::vec3 origin(1.3f, 0.0f, 30.0f);
+    EXPECT_EQ(
+        scene.physics->RaycastAll(origin, glm::vec3(0, 0, -1), hits, 100.0f, engine::kAllLayers),
+        0);
+    ASSERT_EQ(scene.physics->SphereCastAll(origin, 1.0f, glm::vec3(0, 0, -1), 100.0f,
+                                           engine::kAllLayers, hits),
+              3);
+    EXPECT_EQ(hits[0].collider, boxes[2]);
+    EXPECT_EQ(hits[2].collider, boxes[0]);
+    EXPECT_LE(hits[0].distance, hits[1].distance);
+    ASSERT_EQ(scene.physics->SphereCastAll(origin, 1.0f, glm::vec3(0, 0, -1), 100.0f, Bit(8), hits),
+              1);
+    EXPECT_EQ(hits[0].collider, boxes[1]);
+    EXPECT_EQ(scene.physics->SphereCastAll(origin, 1.0f, glm::vec3(0, 0, -1), 10.0f,
+                                           engine::kAllLayers, hits),
+              0);
+}
+
+TEST_F(Queries, OverlapSphereHonoursMaskEnabledAndActivity) {
+    EXPECT_EQ(
+        scene.physics->OverlapSphere(glm::vec3(0, 0, 7.5f), 3.0f, engine::kAllLayers, overlaps), 2);
+    EXPECT_EQ(overlaps[0], boxes[0]);
+    EXPECT_EQ(overlaps[1], boxes[1]);
+    EXPECT_EQ(scene.physics->OverlapSphere(glm::vec3(0, 0, 7.5f), 3.0f, Bit(8), overlaps), 1);
+    EXPECT_EQ(overlaps[0], boxes[1]);
+    boxes[1]->SetEnabled(false);
+    EXPECT_EQ(
+        scene.physics->OverlapSphere(glm::vec3(0, 0, 7.5f), 3.0f, engine::kAllLayers, overlaps), 1);
+    boxes[0]->gameObject().SetActive(false);
+    EXPECT_EQ(
+        scene.physics->OverlapSphere(glm::vec3(0, 0, 7.5f), 3.0f, engine::kAllLayers, overlaps), 0);
+    RaycastHit hit;
+    EXPECT_TRUE(
+        scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, engine::kAllLayers));
+    EXPECT_EQ(hit.collider, boxes[2]);
+}
+
+TEST_F(Queries, TriggersOnlyWhenAsked) {
+    boxes[0]->SetIsTrigger(true);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, engine::kAllLayers));
+    EXPECT_EQ(hit.collider, boxes[1]);
+    ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f,
+                                       engine::kAllLayers, true));
+    EXPECT_EQ(hit.collider, boxes[0]);
+}
+
+TEST_F(Queries, CompoundPartsReportTheirOwnColliderLayerAndBody) {
+    // A body whose child part sits on another layer.
+    engine::GameObject& root = scene.world.CreateObject("Body");
+    root.transform().SetPosition(glm::vec3(10.0f, 0.0f, 0.0f));
+    auto* rootBox = root.AddComponent<engine::BoxCollider>();
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    engine::GameObject& part = scene.world.CreateObject("Part", &root.transform());
+    part.SetLayer(9);
+    part.transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 3.0f));
+    auto* partBox = part.AddComponent<engine::BoxCollider>();
+
+    ASSERT_EQ(scene.physics->RaycastAll(glm::vec3(10, 0, -10), glm::vec3(0, 0, 1), hits), 2);
+    EXPECT_EQ(hits[0].collider, rootBox);
+    EXPECT_EQ(hits[1].collider, partBox);
+    EXPECT_EQ(hits[1].rigidbody, body);
+    EXPECT_EQ(partBox->attachedRigidbody(), body);
+    ASSERT_EQ(
+        scene.physics->RaycastAll(glm::vec3(10, 0, -10), glm::vec3(0, 0, 1), hits, 100.0f, Bit(9)),
+        1);
+    EXPECT_EQ(hits[0].collider, partBox);
+    EXPECT_NEAR(hits[0].distance, 12.5f, 1e-3f);
+}
+
+TEST(TerrainQueries, RayMeetsTheHeightField) {
+    PhysicsScene scene;
+    engine::TerrainCollider& terrain = physics_scenes::MakeTerrain(scene.world, 65, 2.0f, 3.0f);
+    for (float x : {-20.0f, 3.0f, 17.5f}) {
+        for (float z : {-11.0f, 0.0f, 24.0f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(scene.physics->Raycast(glm::vec3(x, 50, z), glm::vec3(0, -1, 0), hit));
+            EXPECT_NEAR(hit.point.y, terrain.SampleHeight(x, z), 0.1f) << x << "," << z;
+            EXPECT_GT(hit.normal.y, 0.5f);
+        }
+    }
+}
+
+}  // namespace
