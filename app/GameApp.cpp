@@ -22,6 +22,9 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "sandbox/SandboxTypes.h"
@@ -140,7 +143,6 @@ bool GameApp::Boot(std::string& error) {
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
     world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
-    world_->sceneLoaded.Subscribe([this](const std::string&) { AddViewerCameraIfNeeded(); });
 
     std::string scene = launch->asString();
     if (scenario_) {
@@ -168,6 +170,9 @@ bool GameApp::Boot(std::string& error) {
     if (!world_->LoadSceneNow(scene)) {
         error = "scene \"" + scene + "\" could not be loaded (see the log above)";
         return false;
+    }
+    if (!options_.scene.empty() && !scenario_) {
+        AddViewer();
     }
     return true;
 }
@@ -287,21 +292,36 @@ bool GameApp::CreateGraphics(std::string& error) {
     return true;
 }
 
-void GameApp::AddViewerCameraIfNeeded() {
-    if (engine::Camera::Main(*world_) != nullptr) {
-        return;
+void GameApp::AddViewer() {
+    // Shown for a scene named on the command line: frame rate, F10 to quit, and a free
+    // camera with a sun when the scene has no camera of its own.
+    engine::GameObject& overlay = world_->CreateObject("Viewer");
+    overlay.SetActive(false);
+    overlay.AddComponent<engine::Canvas>()->sortOrder = 1000;
+    auto* controls = overlay.AddComponent<ViewerControls>();
+    engine::GameObject& fps = world_->CreateObject("Fps", &overlay.transform());
+    auto* rect = fps.AddComponent<engine::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {1.0f, 0.0f};
+    rect->anchoredPosition = {-12.0f, 8.0f};
+    rect->sizeDelta = {160.0f, 32.0f};
+    auto* text = fps.AddComponent<engine::Text>();
+    text->fontSize = 22;
+    text->alignment = engine::TextAnchor::LowerRight;
+    text->raycastTarget = false;
+    text->color = {1.0f, 1.0f, 1.0f, 0.9f};
+    controls->label = text;
+    if (engine::Camera::Main(*world_) == nullptr) {
+        engine::GameObject& viewer = world_->CreateObject("Viewer Camera", &overlay.transform());
+        viewer.SetTag("MainCamera");
+        viewer.transform().SetPosition({0.0f, 6.0f, -14.0f});
+        viewer.transform().SetEulerAngles({18.0f, 0.0f, 0.0f});
+        viewer.AddComponent<engine::Camera>();
+        controls->camera = viewer.AddComponent<engine::FreeCamera>();
+        engine::GameObject& sun = world_->CreateObject("Viewer Sun", &overlay.transform());
+        sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+        sun.AddComponent<engine::Light>();
     }
-    // A scene without its own camera is shown through a free camera with a sun.
-    engine::GameObject& viewer = world_->CreateObject("Viewer Camera");
-    viewer.SetTag("MainCamera");
-    viewer.transform().SetPosition({0.0f, 6.0f, -14.0f});
-    viewer.transform().SetEulerAngles({18.0f, 0.0f, 0.0f});
-    viewer.AddComponent<engine::Camera>();
-    viewer.AddComponent<engine::FreeCamera>();
-    viewer.AddComponent<ViewerControls>();
-    engine::GameObject& sun = world_->CreateObject("Viewer Sun");
-    sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
-    sun.AddComponent<engine::Light>();
+    overlay.SetActive(true);
 }
 
 int GameApp::RunWindowed() {
@@ -346,6 +366,36 @@ int GameApp::RunWindowed() {
     return 0;
 }
 
+void GameApp::ProbeTransform(engine::GameObject& object, const Scenario::Probe& probe,
+                             engine::Value::Object& line) {
+    // The transform is not a component but is probed like one.
+    const engine::Transform& t = object.transform();
+    engine::Value::Object values;
+    for (const std::string& name : probe.fields) {
+        glm::vec3 v(0.0f);
+        if (name == "position") {
+            v = t.position();
+        } else if (name == "localPosition") {
+            v = t.localPosition();
+        } else if (name == "eulerAngles") {
+            v = t.eulerAngles();
+        } else if (name == "localEulerAngles") {
+            v = t.localEulerAngles();
+        } else if (name == "localScale") {
+            v = t.localScale();
+        } else if (name == "activeSelf") {
+            values[name] = engine::Value(object.activeSelf());
+            continue;
+        } else {
+            values[name] = engine::Value();
+            line["error"] = engine::Value("no field \"" + name + "\" on Transform");
+            continue;
+        }
+        values[name] = engine::FieldTraits<glm::vec3>::Write(v);
+    }
+    line["values"] = engine::Value(std::move(values));
+}
+
 void GameApp::ApplyInput(const Scenario::InputEvent& event) {
     using Kind = Scenario::InputEvent::Kind;
     const glm::vec2 point(event.x, event.y);
@@ -381,6 +431,11 @@ void GameApp::Probe(const Scenario::Probe& probe) {
     line["path"] = engine::Value(probe.path);
     line["component"] = engine::Value(probe.component);
     engine::GameObject* object = world_->Find(probe.path);
+    if (object != nullptr && probe.component == "Transform") {
+        ProbeTransform(*object, probe, line);
+        PrintJsonLine(engine::Value(std::move(line)));
+        return;
+    }
     engine::Component* component = nullptr;
     if (object != nullptr) {
         for (const auto& c : object->components()) {

@@ -2,6 +2,7 @@
 
 #include "LaunchOptions.h"
 #include "Scenario.h"
+#include "platform/core/Value.h"
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class GameObject;
 class GraphicsContext;
 class Input;
 class PreferenceStore;
@@ -30,11 +32,13 @@ class GameApp {
   private:
     bool Boot(std::string& error);
     bool CreateGraphics(std::string& error);
-    void AddViewerCameraIfNeeded();
+    void AddViewer();
     int RunHeadless();
     int RunWindowed();
     void Probe(const Scenario::Probe& probe);
     void ApplyInput(const Scenario::InputEvent& event);
+    void ProbeTransform(engine::GameObject& object, const Scenario::Probe& probe,
+                        engine::Value::Object& line);
 
     LaunchOptions options_;
     std::optional<Scenario> scenario_;

@@ -86,6 +86,11 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
     const std::string badProbe =
         Write("probe.json", R"({"scene": "01StartMenu", "duration": 1, "probes": [{"at": -1}]})");
     const std::string badScene = Write("scene.json", R"({"scene": "Nowhere", "duration": 1})");
+    const std::string badKey = Write("key.json", R"({"scene": "01StartMenu", "duration": 1,
+        "input": [{"at": 0.1, "key": "hyperspace", "down": true}]})");
+    const std::string twoKinds = Write("kinds.json", R"({"scene": "01StartMenu", "duration": 1,
+        "input": [{"at": 0.1, "key": "w", "down": true}, {"at": 0.2, "pointer": "down",
+                   "click": "Canvas"}]})");
     const Case cases[] = {
         {"--bogus", "--bogus"},
         {"--headless --seconds -3", "--seconds"},
@@ -95,6 +100,8 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
         {"--scenario " + notJson, notJson + ": line 2, column 14"},
         {"--scenario " + badProbe, badProbe + ": probes[0].at:"},
         {"--scenario " + badScene, "unknown scene \"Nowhere\""},
+        {"--scenario " + badKey, badKey + ": input[0].key: unknown key name \"hyperspace\""},
+        {"--scenario " + twoKinds, twoKinds + ": input[1]: needs exactly one of"},
     };
     for (const Case& c : cases) {
         const Result r = RunGame(c.args);
@@ -103,6 +110,33 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
         EXPECT_EQ(r.output.rfind("tankbattle: error: ", 0), 0u) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST_F(CommandLineTest, TimedInputDrivesTheSandboxCarAndClicksItsResetButton) {
+    const std::string scenario = Write("drive.json", R"({"scene": "Sandbox", "duration": 3.5,
+        "input": [{"at": 0.5, "key": "w", "down": true}, {"at": 2.5, "key": "w", "down": false},
+                  {"at": 2.55, "click": "Canvas/Reset"}],
+        "probes": [{"at": 0.4, "path": "Car", "component": "SandboxCar", "fields": ["mass"]},
+                   {"at": 2.5, "path": "Canvas/Speed", "component": "Text", "fields": ["text"]},
+                   {"at": 2.6, "path": "Car", "component": "Transform", "fields": ["position"]}]})");
+    const Result r = RunGame("--scenario " + scenario);
+    ASSERT_EQ(r.code, 0) << r.output;
+    // Two seconds of throttle: well above walking pace.
+    const std::string needle = R"("values":{"text":")";
+    const size_t label = r.output.find(needle);
+    ASSERT_NE(label, std::string::npos) << r.output;
+    const int kmh = std::stoi(r.output.substr(label + needle.size()));
+    EXPECT_GT(kmh, 12) << r.output;
+    // The reset button put the car back at its start, 1.2 m up at the origin.
+    const std::string at = R"("values":{"position":[)";
+    const size_t pose = r.output.find(at);
+    ASSERT_NE(pose, std::string::npos) << r.output;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + pose + at.size(), "%f,%f,%f", &x, &y, &z), 3);
+    EXPECT_NEAR(x, 0.0f, 0.05f);
+    EXPECT_NEAR(y, 1.2f, 0.1f);
+    EXPECT_NEAR(z, 0.0f, 0.05f);
+    EXPECT_EQ(CountOf(r.output, "warning"), 0) << r.output;
 }
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {
