@@ -1,6 +1,6 @@
 #include "platform/render/Window.h"
 
-#include "RenderTestScene.h"
+#include "platform/render/RenderTestScene.h"
 
 namespace engine::test {
 namespace {
