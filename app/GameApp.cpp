@@ -1,22 +1,19 @@
 #include "GameApp.h"
 
 #include "ViewerControls.h"
-#include "core/CoreTypes.h"
+#include "game/GameTypes.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/SoundBankSynth.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FreeCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/OffscreenContext.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/TypeRegistry.h"
@@ -26,9 +23,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/UiTypes.h"
-#include "sandbox/SandboxTypes.h"
-#include "vehicle/VehicleTypes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -54,17 +48,6 @@ std::filesystem::path FindAssets(const std::string& given) {
     return TB_DEFAULT_ASSETS;
 }
 
-void RegisterAllTypes() {
-    engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-    engine::RegisterAudioTypes(registry);
-    engine::RegisterPhysicsTypes(registry);
-    engine::RegisterRenderTypes(registry);
-    engine::RegisterUiTypes(registry);
-    RegisterCoreTypes(registry);
-    RegisterVehicleTypes(registry);
-    RegisterSandboxTypes(registry);
-}
-
 void PrintJsonLine(const engine::Value& value) {
     std::fputs((engine::Json::Write(value) + "\n").c_str(), stdout);
     std::fflush(stdout);
@@ -83,7 +66,7 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
-    RegisterAllTypes();
+    RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssets(options_.assetsDir);
 
     if (!options_.scenarioFile.empty()) {

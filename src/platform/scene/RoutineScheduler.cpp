@@ -45,9 +45,10 @@ void RoutineScheduler::RunStep(size_t index) {
     Compact();
 }
 
-void RoutineScheduler::Stop(RoutineId id) {
+template <class Match>
+void RoutineScheduler::StopWhere(Match&& match) {
     for (auto& entry : entries_) {
-        if (entry.id == id && !entry.stopped) {
+        if (!entry.stopped && match(entry)) {
             entry.stopped = true;
             needsCompact_ = true;
             // A running routine is destroyed once it suspends.
@@ -60,18 +61,12 @@ void RoutineScheduler::Stop(RoutineId id) {
     Compact();
 }
 
+void RoutineScheduler::Stop(RoutineId id) {
+    StopWhere([id](const Entry& entry) { return entry.id == id; });
+}
+
 void RoutineScheduler::StopAll(const Component& owner) {
-    for (auto& entry : entries_) {
-        if (entry.owner == &owner && !entry.stopped) {
-            entry.stopped = true;
-            needsCompact_ = true;
-            if (!entry.running) {
-                entry.handle.destroy();
-                entry.handle = nullptr;
-            }
-        }
-    }
-    Compact();
+    StopWhere([&owner](const Entry& entry) { return entry.owner == &owner; });
 }
 
 void RoutineScheduler::ResumeFrame() {

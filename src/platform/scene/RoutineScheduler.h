@@ -42,6 +42,8 @@ class RoutineScheduler {
         bool stopped = false;
     };
     void RunStep(size_t index);
+    template <class Match>
+    void StopWhere(Match&& match);
     void Compact();
 
     const Time& clock_;

@@ -136,7 +136,9 @@ inline TrackedVehicle MakeTrackedVehicle(engine::World& world, const glm::vec3& 
                 "RoadWheel" + std::to_string(side) + "_" + std::to_string(i), &v.root->transform());
             w.transform().SetLocalPosition(glm::vec3(side == 0 ? -1.8f : 1.8f, -0.8f,
                                                      -2.7f + spacing * static_cast<float>(i)));
-            w.AddComponent<engine::SphereCollider>()->SetRadius(0.45f);
+            // Clear of the hull and of the next wheel (0.6 m apart), as the joined
+            // bodies may only not collide with each other.
+            w.AddComponent<engine::SphereCollider>()->SetRadius(0.28f);
             auto* body = w.AddComponent<engine::Rigidbody>();
             body->SetMass(100.0f);
             body->SetMaxAngularVelocity(40.0f);

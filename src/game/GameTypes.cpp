@@ -1,0 +1,19 @@
+#include "game/GameTypes.h"
+
+#include "core/CoreTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "sandbox/SandboxTypes.h"
+#include "vehicle/VehicleTypes.h"
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    engine::RegisterAudioTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+    engine::RegisterRenderTypes(registry);
+    engine::RegisterUiTypes(registry);
+    RegisterCoreTypes(registry);
+    RegisterVehicleTypes(registry);
+    RegisterSandboxTypes(registry);
+}
