@@ -6,7 +6,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -60,6 +62,13 @@ void HingeJoint::ReleaseConstraint(PhysicsWorld::Impl& impl) {
     if (state_->constraint) {
         impl.dynamics.removeConstraint(state_->constraint.get());
         state_->constraint.reset();
+        // The bodies are still registered here: a body going away releases its joints first.
+        for (Rigidbody* rb : {state_->own, state_->connected}) {
+            if (BodyState* bs = PhysicsWorld::Impl::StateOf(rb); bs != nullptr) {
+                bs->jointCount = std::max(0, bs->jointCount - 1);
+                impl.ApplyContinuous(*bs);
+            }
+        }
     }
     state_->own = nullptr;
     state_->connected = nullptr;
@@ -69,6 +78,30 @@ void HingeJoint::ReleaseConstraint(PhysicsWorld::Impl& impl) {
 bool HingeJoint::UsesBody(const Rigidbody& body) const {
     return state_->own == &body || state_->connected == &body;
 }
+
+namespace {
+
+// Inertia of a body about a world line through `pivot` along `axis` (infinite when static).
+float InertiaAbout(const btRigidBody& body, const btVector3& pivot, const btVector3& axis) {
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    if (body.getInvMass() <= 0.0f) {
+        return kNone;
+    }
+    const float inv = axis.dot(body.getInvInertiaTensorWorld() * axis);
+    const float own = inv > 0.0f ? 1.0f / inv : kNone;
+    btVector3 arm = body.getCenterOfMassPosition() - pivot;
+    arm -= axis * axis.dot(arm);
+    return own + arm.length2() / body.getInvMass();
+}
+
+constexpr float kPivotErp = 0.8f;
+
+// Wraps radians into [-pi, pi].
+float WrapAngle(float a) {
+    return std::remainder(a, 2.0f * math::kPi);
+}
+
+}  // namespace
 
 void HingeJoint::BeforeStep(PhysicsWorld::Impl& impl, float step) {
     if (isBroken_) {
@@ -89,55 +122,87 @@ void HingeJoint::BeforeStep(PhysicsWorld::Impl& impl, float step) {
          (otherState != nullptr && js.connectedVersion != otherState->version))) {
         ReleaseConstraint(impl);
     }
+    btRigidBody& ownBody = *ownState->body;
+    // Body A is the connected body, or Bullet's fixed body standing for the world (at the
+    // origin), so that the hinge angle is always this body's turn relative to A.
+    btRigidBody& otherBody =
+        otherState != nullptr ? *otherState->body : btTypedConstraint::getFixedBody();
     if (!js.constraint) {
-        // The joint frame in world space: X along the axis, through the anchor.
+        // The joint frame in world space: Z (Bullet's hinge axis) along the axis, through
+        // the anchor. Bullet bodies sit at their centre of mass, so each body's frame is
+        // taken relative to its simulation transform, not to its object's origin.
         const Transform& t = transform();
         const glm::vec3 pivot = t.TransformPoint(anchor_);
-        glm::vec3 x = math::SafeNormalize(t.TransformDirection(axis_));
-        if (x == glm::vec3(0.0f)) {
-            x = glm::vec3(1, 0, 0);
+        glm::vec3 z = math::SafeNormalize(t.TransformDirection(axis_));
+        if (z == glm::vec3(0.0f)) {
+            z = t.TransformDirection(glm::vec3(1, 0, 0));
         }
-        const glm::vec3 helper = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-        const glm::vec3 z = glm::normalize(glm::cross(x, helper));
+        const glm::vec3 helper = std::abs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        const glm::vec3 x = glm::normalize(glm::cross(helper, z));
         const glm::vec3 y = glm::cross(z, x);
-        btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+        const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
         const btTransform frame(basis, ToBt(pivot));
-        const btTransform inOwn = ownState->body->getWorldTransform().inverse() * frame;
-        if (otherState != nullptr) {
-            const btTransform inOther = otherState->body->getWorldTransform().inverse() * frame;
-            js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-                *otherState->body, *ownState->body, inOther, inOwn, RO_XYZ);
-        } else {
-            js.constraint =
-                std::make_unique<btGeneric6DofSpring2Constraint>(*ownState->body, inOwn, RO_XYZ);
-        }
-        js.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
-        js.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
+        const btTransform inOwn = ownBody.getWorldTransform().inverse() * frame;
+        const btTransform inOther = otherBody.getWorldTransform().inverse() * frame;
+        // Bullet's hinge builds its point rows along and across the arm to each body (its
+        // frame offset mode), which keeps a long arm on a light body from stretching.
+        js.constraint =
+            std::make_unique<btHingeConstraint>(otherBody, ownBody, inOther, inOwn, false);
+        js.constraint->setUseFrameOffset(true);
+        // Pull a stretched pivot back faster than Bullet's default (0.2 of the error per
+        // step): a swinging arm drifts outward a little every step, and at 0.2 that adds
+        // up to about 1 % of its length.
+        js.constraint->setParam(BT_CONSTRAINT_ERP, kPivotErp);
         impl.dynamics.addConstraint(js.constraint.get(), true);
         js.own = own;
         js.connected = other;
         js.ownVersion = ownState->version;
         js.connectedVersion = otherState != nullptr ? otherState->version : -1;
-        dirty_ = false;
-        ownState->body->activate(true);
-        if (otherState != nullptr) {
-            otherState->body->activate(true);
+        for (BodyState* bs : {ownState, otherState}) {
+            if (bs != nullptr) {
+                bs->jointCount++;
+                impl.ApplyContinuous(*bs);
+            }
         }
+        dirty_ = false;
+        ownBody.activate(true);
+        otherBody.activate(true);
     }
-    btGeneric6DofSpring2Constraint& c = *js.constraint;
-    if (useLimits_) {
-        c.setAngularLowerLimit(btVector3(limits_.min * math::kDeg2Rad, 0, 0));
-        c.setAngularUpperLimit(btVector3(limits_.max * math::kDeg2Rad, 0, 0));
+    btHingeConstraint& c = *js.constraint;
+    // Bullet's hinge angle turns the other way round: this body's angle is its negative.
+    const float lo = std::max(limits_.min, -180.0f);
+    const float hi = std::min(limits_.max, 180.0f);
+    if (useLimits_ && lo <= hi && hi - lo < 360.0f) {
+        c.setLimit(-hi * math::kDeg2Rad, -lo * math::kDeg2Rad, 1.0f, 0.5f, 1.0f);
     } else {
         // Lower above upper leaves the axis free.
-        c.setAngularLowerLimit(btVector3(1, 0, 0));
-        c.setAngularUpperLimit(btVector3(-1, 0, 0));
+        c.setLimit(1.0f, -1.0f);
     }
-    c.enableSpring(3, useSpring_);
-    if (useSpring_) {
-        c.setStiffness(3, spring_.spring, true);
-        c.setDamping(3, spring_.damper, true);
-        c.setEquilibriumPoint(3, spring_.targetPosition * math::kDeg2Rad);
+    if (useSpring_ && step > 0.0f) {
+        // Implicit spring and damper about the axis: the torque is the one that gives the
+        // wanted angle after this step, so that no stiffness can make it overshoot.
+        const btVector3 axis =
+            ownBody.getWorldTransform().getBasis() * c.getBFrame().getBasis().getColumn(2);
+        const btVector3 pivot = ownBody.getWorldTransform() * c.getBFrame().getOrigin();
+        const float ia = InertiaAbout(otherBody, pivot, axis);
+        const float ib = InertiaAbout(ownBody, pivot, axis);
+        const float inertia = std::isfinite(ia) ? ia * ib / (ia + ib) : ib;
+        const float error = WrapAngle(spring_.targetPosition * math::kDeg2Rad + c.getHingeAngle());
+        const float rate = axis.dot(ownBody.getAngularVelocity() - otherBody.getAngularVelocity());
+        const float ks = std::max(0.0f, spring_.spring);
+        const float kd = std::max(0.0f, spring_.damper);
+        if (std::isfinite(inertia) && inertia > 0.0f) {
+            const float torque = (ks * error - (ks * step + kd) * rate) /
+                                 (1.0f + (ks * step * step + kd * step) / inertia);
+            ownBody.applyTorque(axis * torque);
+            if (otherBody.getInvMass() > 0.0f) {
+                otherBody.applyTorque(-axis * torque);
+            }
+            if (std::abs(error) > 1e-3f || std::abs(rate) > 1e-3f) {
+                ownBody.activate(true);
+                otherBody.activate(true);
+            }
+        }
     }
     const float limit = std::min(breakForce_, breakTorque_);
     c.setBreakingImpulseThreshold(std::isfinite(limit) ? std::max(0.0f, limit) * step
@@ -162,8 +227,7 @@ float HingeJoint::angle() const {
     if (!state_->constraint) {
         return 0.0f;
     }
-    state_->constraint->calculateTransforms();
-    return state_->constraint->getAngle(0) * math::kRad2Deg;
+    return -state_->constraint->getHingeAngle() * math::kRad2Deg;
 }
 
 void HingeJoint::DeclareFields(FieldList<HingeJoint>& f) {

@@ -97,13 +97,14 @@ struct BodyState {
     glm::quat preRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
     int wheelCount = 0;  ///< Wheel colliders on this body this step.
+    int jointCount = 0;  ///< Joints holding this body; such a body skips continuous collision.
     int version = 0;     ///< Bumped whenever the body's frame (centre of mass) is rebuilt.
 };
 
 /// Simulation state of one hinge joint.
 struct JointState {
     PhysicsWorld::Impl* world = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    std::unique_ptr<btHingeConstraint> constraint;
     Rigidbody* own = nullptr;
     Rigidbody* connected = nullptr;
     int ownVersion = -1;
@@ -215,6 +216,8 @@ struct PhysicsWorld::Impl {
     void AddBodyToWorld(physics_detail::BodyState& state);
     void RemoveBodyFromWorld(physics_detail::BodyState& state);
     void ApplyBodyFlags(physics_detail::BodyState& state);
+    /// Sets up Bullet's swept test against tunnelling for a body, or turns it off.
+    void ApplyContinuous(physics_detail::BodyState& state);
     void SyncFromScene();
     void AfterStep(float step);
     void WriteBack();

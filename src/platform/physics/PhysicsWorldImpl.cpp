@@ -106,6 +106,8 @@ PhysicsWorld::Impl::Impl()
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     queryObject.setCollisionShape(&querySphere);
+    if (getenv("ITER"))
+        dynamics.getSolverInfo().m_numIterations = atoi(getenv("ITER"));
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -604,9 +606,29 @@ void PhysicsWorld::Impl::ApplyBodyFlags(BodyState& st) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
+    ApplyContinuous(st);
+    // Materials: the first collider's (a compound has one set).
+    for (Collider* child : st.children) {
+        if (child != nullptr) {
+            body.setFriction(child->friction());
+            body.setRestitution(child->bounciness());
+            break;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ApplyContinuous(BodyState& st) {
+    if (!st.body) {
+        return;
+    }
+    const Rigidbody& rb = *st.owner;
+    btRigidBody& body = *st.body;
     // Continuous collision: sweep a sphere inside the body when a step moves it further
-    // than half its thinnest extent.
-    if (rb.continuousCollision() && !rb.isKinematic() && !st.children.empty()) {
+    // than half its thinnest extent. Not for a body on a joint: Bullet's sweep takes what it
+    // meets as standing still and holds the body back, which tears it from its joint (a road
+    // wheel swept into the next wheel, moving along with it).
+    if (rb.continuousCollision() && !rb.isKinematic() && !st.children.empty() &&
+        st.jointCount == 0) {
         btVector3 lo, hi;
         st.compound->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
@@ -616,14 +638,6 @@ void PhysicsWorld::Impl::ApplyBodyFlags(BodyState& st) {
     } else {
         body.setCcdMotionThreshold(0.0f);
         body.setCcdSweptSphereRadius(0.0f);
-    }
-    // Materials: the first collider's (a compound has one set).
-    for (Collider* child : st.children) {
-        if (child != nullptr) {
-            body.setFriction(child->friction());
-            body.setRestitution(child->bounciness());
-            break;
-        }
     }
 }
 

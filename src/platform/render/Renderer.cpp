@@ -181,11 +181,14 @@ void Renderer::BuildViews(World& world) {
         v.position = c->transform().position();
         v.mask = static_cast<uint32_t>(c->cullingMask);
         ExtractFrustumPlanes(v.viewProjection, v.planes);
+        v.order = views_.size();
         views_.push_back(v);
     }
-    // Lower depth draws first; equal depths keep the order they were enabled in.
-    std::stable_sort(views_.begin(), views_.end(), [](const View& a, const View& b) {
-        return a.camera->depth < b.camera->depth;
+    // Lower depth draws first; equal depths keep the order they were enabled in. A plain
+    // sort with the tie broken by hand needs no scratch buffer, unlike stable_sort.
+    std::sort(views_.begin(), views_.end(), [](const View& a, const View& b) {
+        return a.camera->depth != b.camera->depth ? a.camera->depth < b.camera->depth
+                                                  : a.order < b.order;
     });
 }
 

@@ -104,6 +104,7 @@ class Renderer : public WorldSystem {
         glm::vec4 pixelRect{0.0f};
         glm::vec3 position{0.0f};
         uint32_t mask = 0xFFFFFFFFu;
+        size_t order = 0;  // place in the camera list, to break depth ties
     };
 
   private:

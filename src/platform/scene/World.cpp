@@ -14,6 +14,7 @@
 namespace engine {
 namespace {
 
+// A total order (ties go by creation), so a plain sort is stable and needs no buffer.
 bool StageOrder(const Component* a, const Component* b) {
     const int orderA = a->type().executionOrder;
     const int orderB = b->type().executionOrder;
@@ -150,7 +151,7 @@ void World::RegisterComponent(Component& component) {
 }
 
 void World::Activate(std::vector<Component*>& batch) {
-    std::stable_sort(batch.begin(), batch.end(), StageOrder);
+    std::sort(batch.begin(), batch.end(), StageOrder);
     for (Component* c : batch) {
         if (c->removed_ || !c->gameObject_->activeInHierarchy_) {
             continue;
@@ -472,7 +473,7 @@ void World::MergeNewComponents() {
     if (newComponents_.empty()) {
         return;
     }
-    std::stable_sort(newComponents_.begin(), newComponents_.end(), StageOrder);
+    std::sort(newComponents_.begin(), newComponents_.end(), StageOrder);
     mergeBuffer_.clear();
     mergeBuffer_.reserve(components_.size() + newComponents_.size());
     std::merge(components_.begin(), components_.end(), newComponents_.begin(), newComponents_.end(),
@@ -487,7 +488,7 @@ void World::RunStarts() {
     }
     // Components made ready during these Starts wait for the next start pass.
     startBatch_.swap(startQueue_);
-    std::stable_sort(startBatch_.begin(), startBatch_.end(), StageOrder);
+    std::sort(startBatch_.begin(), startBatch_.end(), StageOrder);
     for (Component* c : startBatch_) {
         c->startQueued_ = false;
         if (c->live_ && !c->started_ && !c->removed_) {

@@ -66,8 +66,11 @@ void UiSystem::SortCanvases() const {
             sorted_.push_back(canvas);
         }
     }
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Ties go by creation; a plain sort needs no scratch buffer, unlike stable_sort.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder
+                                            : a->instanceId() < b->instanceId();
+    });
 }
 
 template <class Fn>
@@ -149,8 +152,10 @@ void UiSystem::BuildOverlay(UiDrawList& list, int screenWidth, int screenHeight)
             barBuffer_.push_back({bar, screen});
         }
     }
-    std::stable_sort(barBuffer_.begin(), barBuffer_.end(),
-                     [](const BarEntry& a, const BarEntry& b) { return a.screen.z > b.screen.z; });
+    std::sort(barBuffer_.begin(), barBuffer_.end(), [](const BarEntry& a, const BarEntry& b) {
+        return a.screen.z != b.screen.z ? a.screen.z > b.screen.z
+                                        : a.bar->instanceId() < b.bar->instanceId();
+    });
     for (const BarEntry& entry : barBuffer_) {
         entry.bar->Draw(context, entry.screen);
     }
