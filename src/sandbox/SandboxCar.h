@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"

@@ -22,6 +22,11 @@ HingeJoint::~HingeJoint() {
     }
 }
 
+// Out of line: Ref<Rigidbody>::get needs the complete type.
+Rigidbody* HingeJoint::connectedBody() const {
+    return connectedBody_.get();
+}
+
 void HingeJoint::SetConnectedBody(Rigidbody* body) {
     connectedBody_ = body;
     dirty_ = true;

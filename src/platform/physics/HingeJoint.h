@@ -26,7 +26,7 @@ class HingeJoint : public Component {
     ~HingeJoint() override;
 
     /// The other body; null joins to the world.
-    Rigidbody* connectedBody() const { return connectedBody_.get(); }
+    Rigidbody* connectedBody() const;
     void SetConnectedBody(Rigidbody* body);
     /// Pivot in this object's local frame.
     const glm::vec3& anchor() const { return anchor_; }

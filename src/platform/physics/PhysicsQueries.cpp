@@ -2,6 +2,8 @@
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,7 +53,13 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
   public:
     RayCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const glm::vec3& from,
                  const glm::vec3& dir, float length, std::vector<RaycastHit>& out)
-        : impl_(impl), filter_(filter), from_(from), dir_(dir), length_(length), out_(out) {}
+        : impl_(impl), filter_(filter), from_(from), dir_(dir), length_(length), out_(out) {
+        // Bullet's default ray test against convex shapes (a subsimplex cast) stops within a
+        // tolerance that grows with the shape: on a 1 km ground box it misses the face by
+        // centimetres, differently at each point, and a wheel's damper turns that noise into
+        // bouncing. The GJK cast lands on the face.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter_.ObjectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject));

@@ -106,8 +106,6 @@ PhysicsWorld::Impl::Impl()
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     queryObject.setCollisionShape(&querySphere);
-    if (getenv("ITER"))
-        dynamics.getSolverInfo().m_numIterations = atoi(getenv("ITER"));
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -52,6 +52,11 @@ void WheelCollider::OnDisable() {
     grounded_ = false;
 }
 
+// Out of line: Ref<Rigidbody>::get needs the complete type.
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    return body_.get();
+}
+
 float WheelCollider::rpm() const {
     return omega_ * 60.0f / (2.0f * math::kPi);
 }

@@ -59,7 +59,7 @@ class WheelCollider : public Component {
     /// The ground contact of the last step; false when in the air.
     bool GetGroundHit(WheelHit& hit) const;
     /// The body the wheel acts on, or null.
-    Rigidbody* attachedRigidbody() const { return body_.get(); }
+    Rigidbody* attachedRigidbody() const;
 
     /// Template-facing fields.
     static void DeclareFields(FieldList<WheelCollider>& f);

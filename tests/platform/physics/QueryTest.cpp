@@ -50,6 +50,22 @@ TEST_F(Queries, RaycastTakesTheNearestOnTheMask) {
         scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 4.0f, engine::kAllLayers));
 }
 
+// Wheels measure their springs with rays: a ray lands on the face of a large box exactly,
+// wherever it strikes.
+TEST(QueryPrecision, RaycastLandsOnTheFaceOfALargeBox) {
+    PhysicsScene scene;
+    physics_scenes::MakeGround(scene.world, 1000.0f);
+    for (const glm::vec2 xz : {glm::vec2(0.0f), glm::vec2(3.3f, 4.3f), glm::vec2(-17.1f, 22.2f),
+                               glm::vec2(250.0f, -310.0f)}) {
+        SCOPED_TRACE(xz.x);
+        RaycastHit hit;
+        ASSERT_TRUE(scene.physics->Raycast(glm::vec3(xz.x, 0.7f, xz.y), glm::vec3(0, -1, 0), hit,
+                                           1.0f, engine::kAllLayers));
+        EXPECT_NEAR(hit.distance, 0.7f, 1e-4f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    }
+}
+
 TEST_F(Queries, RaycastAllIsSortedAndMasked) {
     EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits, 100.0f,
                                         engine::kAllLayers),

@@ -1,3 +1,6 @@
+// First, so that the header is seen to compile on its own.
+#include "platform/physics/WheelCollider.h"
+
 #include "physics/PhysicsScenes.h"
 
 #include "platform/core/MathUtil.h"
@@ -17,6 +20,7 @@ struct DriveLog {
     float heldMax = 0.0f;
     float stoppedSpeed = 0.0f;
     float yawTurned = 0.0f;
+    float brakingMaxVy = 0.0f;  ///< Highest vertical speed of the body while braking.
     glm::vec3 finalPosition{0.0f};
     glm::quat finalRotation{1, 0, 0, 0};
 };
@@ -51,7 +55,10 @@ DriveLog RunDrive() {
     log.yawTurned = engine::math::DeltaAngle(
         yaw0, engine::math::EulerAngles(car.root->transform().rotation()).y);
     car.Drive(0.0f, 3000.0f, 0.0f);
-    scene.Step(200);
+    for (int i = 0; i < 200; ++i) {
+        scene.Step(1);
+        log.brakingMaxVy = std::max(log.brakingMaxVy, std::abs(car.body->velocity().y));
+    }
     log.stoppedSpeed = glm::length(car.body->velocity());
     log.finalPosition = car.root->transform().position();
     log.finalRotation = car.root->transform().rotation();
@@ -65,6 +72,8 @@ TEST(WheelColliderTest, CarAcceleratesHoldsTurnsAndBrakes) {
     EXPECT_LT(log.heldMax, 10.5f);
     EXPECT_GT(std::abs(log.yawTurned), 30.0f);
     EXPECT_LT(log.stoppedSpeed, 0.05f);
+    // Braking hard on flat ground does not make the body bounce on its springs.
+    EXPECT_LT(log.brakingMaxVy, 0.15f);
     // Upright at the end.
     EXPECT_GT((log.finalRotation * glm::vec3(0, 1, 0)).y, 0.99f);
 }
