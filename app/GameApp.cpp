@@ -265,6 +265,7 @@ bool GameApp::CreateGraphics(std::string& error) {
     }
     engine::WindowOptions windowOptions;
     windowOptions.title = "Tank Battle";
+    windowOptions.fullScreen = options_.fullScreen;
     auto window = engine::Window::Create(windowOptions, &error);
     if (!window) {
         error = "cannot open a window (" + error + "); try --headless";

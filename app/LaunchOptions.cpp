@@ -9,6 +9,7 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     cli.set_version_flag("--version", TB_VERSION);
     cli.add_flag("--headless", options.headless,
                  "Run the frame loop without a window on a fixed clock");
+    cli.add_flag("--fullscreen", options.fullScreen, "Open the window full screen");
     cli.add_option("--scene", options.scene, "Start in this scene (default: 01StartMenu)");
     cli.add_option("--seed", options.seed, "Seed of the game's random source")
         ->each([&](const std::string&) { options.seedGiven = true; });

@@ -7,6 +7,7 @@
 /// What the command line asked for.
 struct LaunchOptions {
     bool headless = false;
+    bool fullScreen = false;
     std::string scene;  // empty: the launch scene
     uint64_t seed = 0;
     bool seedGiven = false;
