@@ -96,9 +96,9 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
   public:
-    SweepCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const glm::vec3& from,
-                   const glm::vec3& dir, float length, std::vector<RaycastHit>& out)
-        : impl_(impl), filter_(filter), from_(from), dir_(dir), length_(length), out_(out) {}
+    SweepCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, float length,
+                   std::vector<RaycastHit>& out)
+        : impl_(impl), filter_(filter), length_(length), out_(out) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter_.ObjectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -119,8 +119,6 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
             n = r.m_hitCollisionObject->getWorldTransform().getBasis() * n;
         }
         hit.normal = glm::normalize(ToGlm(n));
-        (void)from_;
-        (void)dir_;
         out_.push_back(hit);
         return m_closestHitFraction;
     }
@@ -128,8 +126,6 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
   private:
     const PhysicsWorld::Impl& impl_;
     const QueryFilter& filter_;
-    glm::vec3 from_;
-    glm::vec3 dir_;
     float length_;
     std::vector<RaycastHit>& out_;
 };
@@ -212,7 +208,7 @@ void PhysicsWorld::Impl::CollectSweep(const glm::vec3& origin, float radius,
     const glm::vec3 dir = glm::normalize(direction);
     const float length = std::min(maxDistance, kMaxQueryDistance);
     QueryFilter filter{mask, triggers, nullptr};
-    SweepCollector collector(*this, filter, origin, dir, length, out);
+    SweepCollector collector(*this, filter, length, out);
     querySphere.setUnscaledRadius(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
