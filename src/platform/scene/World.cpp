@@ -283,24 +283,38 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
-    std::function<GameObject*(Transform*)> search = [&](Transform* t) -> GameObject* {
-        GameObject& object = t->gameObject();
-        if (!object.activeInHierarchy_ || object.removed_) {
-            return nullptr;
-        }
-        if (object.CompareTag(tag)) {
-            return &object;
-        }
-        for (Transform* child : t->children_) {
-            if (GameObject* found = search(child)) {
-                return found;
-            }
-        }
+// Depth-first, active objects only, the object itself first.
+GameObject* World::FindTagged(Transform& t, std::string_view tag) {
+    GameObject& object = t.gameObject();
+    if (!object.activeInHierarchy_ || object.removed_) {
         return nullptr;
-    };
+    }
+    if (object.CompareTag(tag)) {
+        return &object;
+    }
+    for (Transform* child : t.children()) {
+        if (GameObject* found = FindTagged(*child, tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Children before their parent.
+void CollectPostOrder(GameObject& object, std::vector<GameObject*>& out) {
+    for (Transform* child : object.transform().children()) {
+        CollectPostOrder(child->gameObject(), out);
+    }
+    out.push_back(&object);
+}
+
+}  // namespace
+
+GameObject* World::FindWithTag(std::string_view tag) const {
     for (Transform* root : roots_) {
-        if (GameObject* found = search(root)) {
+        if (GameObject* found = FindTagged(*root, tag)) {
             return found;
         }
     }
@@ -310,7 +324,6 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 // ---- Destruction ----
 
 void World::FlushDestroyed() {
-    flushing_ = true;
     // OnDestroy may destroy more objects: go on until nothing due is left.
     for (;;) {
         dueBuffer_.clear();
@@ -343,20 +356,13 @@ void World::FlushDestroyed() {
         }
     }
     CompactAfterDestroy();
-    flushing_ = false;
 }
 
 void World::DestroyNow(GameObject& object) {
     // Children go first, then the object itself; each component gets OnDisable if it was
     // enabled and OnDestroy if it had woken.
     std::vector<GameObject*> subtree;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        for (Transform* child : o.transform().children_) {
-            collect(child->gameObject());
-        }
-        subtree.push_back(&o);
-    };
-    collect(object);
+    CollectPostOrder(object, subtree);
     for (GameObject* o : subtree) {
         o->removed_ = true;
         o->MarkDestroyRequested();

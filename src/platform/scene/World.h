@@ -140,6 +140,7 @@ class World {
     void DestroyComponentNow(Component& component);
     void CompactAfterDestroy();
     void RunPass(void (Component::*hook)());
+    static GameObject* FindTagged(Transform& t, std::string_view tag);
     // Calls fn on every system by index: a hook may add systems while the loop runs.
     template <class Fn>
     void ForEachSystem(Fn&& fn) {
@@ -176,7 +177,6 @@ class World {
     bool rootsNeedCompact_ = false;
     std::string activeScene_;
     std::string sceneToLoad_;
-    bool flushing_ = false;
 };
 
 template <class S>
