@@ -71,6 +71,11 @@ TEST(TransformTest, PathsAndFirstMatchInSubtree) {
     EXPECT_EQ(hidden.GetComponentInChildren<Marker>(), nullptr);
     EXPECT_EQ(cam.GetComponentInParent<Marker>(), deep);
     EXPECT_EQ(cam.Path(), "Tank/MainBody/Look_At_Point/Main Camera");
+    // Tag search is depth-first over active objects.
+    hidden.SetTag("MainCamera");
+    EXPECT_EQ(world.FindWithTag("MainCamera"), nullptr);
+    cam.SetTag("MainCamera");
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &cam);
 }
 
 TEST(TransformTest, RefsReadNullAfterDestruction) {
