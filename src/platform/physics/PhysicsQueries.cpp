@@ -49,6 +49,21 @@ int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
     return -1;
 }
 
+// A hit from what both ray and sweep results report; the normal is made world-space.
+RaycastHit MakeHit(Collider* c, float distance, const glm::vec3& point, btVector3 normal,
+                   const btCollisionObject* object, bool normalInWorld) {
+    RaycastHit hit;
+    hit.collider = c;
+    hit.rigidbody = c->attachedRigidbody();
+    hit.distance = distance;
+    hit.point = point;
+    if (!normalInWorld) {
+        normal = object->getWorldTransform().getBasis() * normal;
+    }
+    hit.normal = glm::normalize(ToGlm(normal));
+    return hit;
+}
+
 class RayCollector : public btCollisionWorld::RayResultCallback {
   public:
     RayCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const glm::vec3& from,
@@ -70,17 +85,9 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
         if (!filter_.ColliderPasses(c)) {
             return m_closestHitFraction;
         }
-        RaycastHit hit;
-        hit.collider = c;
-        hit.rigidbody = c->attachedRigidbody();
-        hit.distance = r.m_hitFraction * length_;
-        hit.point = from_ + dir_ * hit.distance;
-        btVector3 n = r.m_hitNormalLocal;
-        if (!normalInWorld) {
-            n = r.m_collisionObject->getWorldTransform().getBasis() * n;
-        }
-        hit.normal = glm::normalize(ToGlm(n));
-        out_.push_back(hit);
+        const float distance = r.m_hitFraction * length_;
+        out_.push_back(MakeHit(c, distance, from_ + dir_ * distance, r.m_hitNormalLocal,
+                               r.m_collisionObject, normalInWorld));
         // Keep the whole ray: every hit is wanted.
         return m_closestHitFraction;
     }
@@ -109,17 +116,8 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
         if (!filter_.ColliderPasses(c)) {
             return m_closestHitFraction;
         }
-        RaycastHit hit;
-        hit.collider = c;
-        hit.rigidbody = c->attachedRigidbody();
-        hit.distance = r.m_hitFraction * length_;
-        hit.point = ToGlm(r.m_hitPointLocal);
-        btVector3 n = r.m_hitNormalLocal;
-        if (!normalInWorld) {
-            n = r.m_hitCollisionObject->getWorldTransform().getBasis() * n;
-        }
-        hit.normal = glm::normalize(ToGlm(n));
-        out_.push_back(hit);
+        out_.push_back(MakeHit(c, r.m_hitFraction * length_, ToGlm(r.m_hitPointLocal),
+                               r.m_hitNormalLocal, r.m_hitCollisionObject, normalInWorld));
         return m_closestHitFraction;
     }
 
