@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
-# Configures and builds one tree: scripts/build.sh [release|asan] (default release).
+# Configures and builds one tree: scripts/build.sh [release|asan|game] (default release).
+# "game" builds only the tankbattle executable of the release tree.
+# A compiler cache (ccache) is used when installed; its cache lives outside the checkout
+# (ccache's own default folder), so a fresh clone on the same machine reuses it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
 jobs="$(nproc)"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Clones in other folders share cache entries: paths are taken relative to the checkout.
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+fi
+release() {
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
+}
 case "$kind" in
     release)
-        cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=ON >/dev/null
+        release
         ninja -C "$root/build" -j "$jobs"
+        ;;
+    game)
+        release
+        ninja -C "$root/build" -j "$jobs" tankbattle
         ;;
     asan)
         cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTB_SANITIZE=ON \
-            -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF >/dev/null
+            -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
         ninja -C "$root/build-asan" -j "$jobs"
         ;;
     *)
-        echo "build: unknown kind '$kind' (release or asan)" >&2
+        echo "build: unknown kind '$kind' (release, game or asan)" >&2
         exit 2
         ;;
 esac

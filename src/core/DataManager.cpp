@@ -7,6 +7,16 @@
 
 #include <climits>
 
+namespace {
+
+// Balances saturate at the int range instead of wrapping: a wrapped balance would turn a
+// large saving negative (or a debt into a fortune) and be saved that way.
+int Saturate(long long coins) {
+    return static_cast<int>(coins > INT_MAX ? INT_MAX : (coins < INT_MIN ? INT_MIN : coins));
+}
+
+}  // namespace
+
 void DataManager::Init() {
     engine::Log::Info("Init DataManager");
 }
@@ -26,15 +36,13 @@ bool DataManager::Buy(int cost) {
     if (SoundManager::instance != nullptr) {
         SoundManager::instance->PlayBuySuccess();
     }
-    allCoins -= cost;
+    allCoins = Saturate(static_cast<long long>(allCoins) - cost);
     StoreBalance();
     return true;
 }
 
 void DataManager::AddCoins(int addCoins) {
-    // Saturate instead of wrapping: a wrapped sum would turn a large balance negative.
-    const long long sum = static_cast<long long>(GetAllCoins()) + addCoins;
-    allCoins = static_cast<int>(sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : sum));
+    allCoins = Saturate(static_cast<long long>(GetAllCoins()) + addCoins);
     StoreBalance();
 }
 

@@ -96,10 +96,27 @@ TEST_F(WalletTest, AddCoinsZeroStillWritesSavesAndRaises) {
     EXPECT_EQ(events, (std::vector<int>{999999, 1000004}));
 }
 
-TEST_F(WalletTest, AddCoinsSaturatesInsteadOfWrapping) {
-    prefs->SetInt(Constants::Coins, 2147483000);
-    wallet->AddCoins(100000);
-    EXPECT_EQ(SavedCoins(), 2147483647);
+TEST_F(WalletTest, BalanceSaturatesInsteadOfWrapping) {
+    struct Case {
+        int balance;
+        bool buy;  // Buy(amount), else AddCoins(amount)
+        int amount;
+        int expected;
+    };
+    const Case cases[] = {
+        {2147483000, false, 100000, 2147483647}, {-2147483000, false, -100000, -2147483647 - 1},
+        {2147483000, true, -100000, 2147483647}, {0, true, -2147483647 - 1, 2147483647},
+        {-5, true, -2147483647 - 1, 2147483643},
+    };
+    for (const Case& c : cases) {
+        prefs->SetInt(Constants::Coins, c.balance);
+        if (c.buy) {
+            EXPECT_TRUE(wallet->Buy(c.amount));
+        } else {
+            wallet->AddCoins(c.amount);
+        }
+        EXPECT_EQ(SavedCoins(), c.expected) << c.balance << (c.buy ? " buy " : " add ") << c.amount;
+    }
 }
 
 TEST_F(WalletTest, CheatGrantNeedsCanCheat) {

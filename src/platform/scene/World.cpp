@@ -349,12 +349,23 @@ void World::FlushDestroyed() {
                     DestroyNow(*go);
                 }
             } else if (auto* c = dynamic_cast<Component*>(object)) {
-                if (!c->removed_) {
-                    DestroyComponentNow(*c);
+                if (c->removed_) {
+                    continue;
                 }
+                // A component removed in the frame it was created still gets its Start
+                // first: its removal waits for the frame after that start pass.
+                if (c->startQueued_ && !c->started_) {
+                    deferredDestroy_.push_back(target);
+                    continue;
+                }
+                DestroyComponentNow(*c);
             }
         }
     }
+    for (Ref<Object>& target : deferredDestroy_) {
+        destroyQueue_.push_back({std::move(target), time_.time_});
+    }
+    deferredDestroy_.clear();
     CompactAfterDestroy();
 }
 

@@ -173,6 +173,7 @@ class World {
     std::vector<Component*> startBatch_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Ref<Object>> dueBuffer_;
+    std::vector<Ref<Object>> deferredDestroy_;  // removals waiting for a pending Start
     std::vector<std::unique_ptr<Component>> removedComponents_;
     bool rootsNeedCompact_ = false;
     std::string activeScene_;

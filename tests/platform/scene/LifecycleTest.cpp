@@ -166,3 +166,37 @@ TEST_F(LifecycleTest, SlowFrameIsCappedToMaximumDeltaTime) {
 }
 
 }  // namespace
+
+TEST_F(LifecycleTest, ComponentRemovedInItsCreationFrameStillStarts) {
+    // Created and removed inside another component's Update: its Start comes in the next
+    // start pass, and only then does the removal land.
+    engine::GameObject& spawner = world.CreateObject("Spawner");
+    spawner.SetActive(false);
+    AddProbe<ProbeComponent>(spawner, "spawner")->onUpdate = [this](ProbeComponent& self) {
+        if (world.time().frameCount() != 1) {
+            return;
+        }
+        engine::GameObject& made = world.CreateObject("Made");
+        made.SetActive(false);
+        AddProbe<ProbeComponent>(made, "made")->onAwake = [this](ProbeComponent& c) {
+            world.Destroy(c);
+        };
+        made.SetActive(true);
+        (void)self;
+    };
+    spawner.SetActive(true);
+    world.Frame(kStep);
+    world.Frame(kStep);
+    world.Frame(kStep);
+    std::vector<std::string> made;
+    for (const std::string& entry : journal) {
+        if (entry.rfind("made:", 0) == 0) {
+            made.push_back(entry);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "made:Awake",  "made:OnEnable",   "made:Start",     "made:FixedUpdate",
+        "made:Update", "made:LateUpdate", "made:OnDisable", "made:OnDestroy"};
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(world.Find("Made")->GetComponent<ProbeComponent>(), nullptr);
+}
