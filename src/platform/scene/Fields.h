@@ -4,7 +4,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeRegistry.h"
 
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -49,12 +51,90 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
+namespace detail {
+
+/// Reads plain operation arguments: no object or template lookups are possible.
+class PlainArgumentContext final : public FieldReadContext {
+  public:
+    GameObject* FindObject(std::string_view) override { return nullptr; }
+    std::shared_ptr<const Template> FindTemplate(std::string_view) override { return nullptr; }
+    bool validating() const override { return false; }
+};
+
+template <class R, class C, class Method, class... Args, size_t... I>
+bool CallWithValues(Method method, C& c, const Value::Array& args, Value& result,
+                    std::string& error, std::index_sequence<I...>) {
+    std::tuple<std::decay_t<Args>...> values;
+    PlainArgumentContext context;
+    bool ok = true;
+    // Reads every argument in order; the first misfit names its position.
+    ((ok = ok &&
+           [&] {
+               if (FieldTraits<std::decay_t<Args>>::Read(args[I], std::get<I>(values), context,
+                                                         error)) {
+                   return true;
+               }
+               error = "argument " + std::to_string(I + 1) + ": " + error;
+               return false;
+           }()),
+     ...);
+    if (!ok) {
+        return false;
+    }
+    if constexpr (std::is_void_v<R>) {
+        (c.*method)(std::get<I>(values)...);
+        result = Value();
+    } else {
+        result = FieldTraits<std::decay_t<R>>::Write((c.*method)(std::get<I>(values)...));
+    }
+    return true;
+}
+
+template <class C, class R, class Method, class... Args>
+OperationInfo MakeOperation(std::string name, Method method) {
+    OperationInfo info;
+    info.name = std::move(name);
+    info.arity = static_cast<int>(sizeof...(Args));
+    info.call = [method](Component& c, const Value::Array& args, Value& result,
+                         std::string& error) {
+        if (args.size() != sizeof...(Args)) {
+            error = "expected " + std::to_string(sizeof...(Args)) + " argument" +
+                    (sizeof...(Args) == 1 ? "" : "s") + ", got " + std::to_string(args.size());
+            return false;
+        }
+        return CallWithValues<R, C, Method, Args...>(method, static_cast<C&>(c), args, result,
+                                                     error, std::index_sequence_for<Args...>{});
+    };
+    return info;
+}
+
+}  // namespace detail
+
 /// Declares a component type's template-facing fields, once, for loading and for probes:
 /// `list("startCoins", &DataManager::startCoins)("canCheat", &DataManager::canCheat);`
+/// and the operations that can be called by name with plain arguments:
+/// `list.Op("AddCoins", &DataManager::AddCoins);`
 template <class C>
 class FieldList {
   public:
-    explicit FieldList(std::vector<FieldInfo>& fields) : fields_(fields) {}
+    FieldList(std::vector<FieldInfo>& fields, std::vector<OperationInfo>& operations)
+        : fields_(fields), operations_(operations) {}
+
+    /// Declares an operation; its arguments and result must be plain field types.
+    template <class R, class Base, class... Args>
+    FieldList& Op(std::string name, R (Base::*method)(Args...)) {
+        static_assert(std::is_base_of_v<Base, C>);
+        operations_.push_back(
+            detail::MakeOperation<C, R, R (Base::*)(Args...), Args...>(std::move(name), method));
+        return *this;
+    }
+    template <class R, class Base, class... Args>
+    FieldList& Op(std::string name, R (Base::*method)(Args...) const) {
+        static_assert(std::is_base_of_v<Base, C>);
+        operations_.push_back(detail::MakeOperation<C, R, R (Base::*)(Args...) const, Args...>(
+            std::move(name), method));
+        return *this;
+    }
 
     template <class M>
     FieldList& operator()(std::string name, M C::*member) {
@@ -73,6 +153,7 @@ class FieldList {
 
   private:
     std::vector<FieldInfo>& fields_;
+    std::vector<OperationInfo>& operations_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/core/Value.h"
 #include "platform/scene/Transform.h"
 
 #include <memory>
@@ -75,6 +76,13 @@ class GameObject : public Object {
 
     /// Path from the root: names joined by '/'.
     std::string Path() const;
+
+    /// Calls the named operation (declared with `Op` next to the fields) on every component
+    /// of this active object that declares it, in the order they were added; returns how many
+    /// answered. Arguments that do not fit an operation are logged as an error.
+    int SendMessage(std::string_view name, const Value::Array& args = {});
+    /// The same on this object and every active object below it, depth-first.
+    int BroadcastMessage(std::string_view name, const Value::Array& args = {});
 
   private:
     friend class World;

@@ -24,17 +24,32 @@ struct FieldInfo {
     std::function<bool(Component&, const Value&, FieldReadContext&, std::string& error)> read;
 };
 
-/// A registered component type: its name in data files, its execution order, a factory and
-/// its fields.
+/// One operation of a component type that can be called by name with plain arguments
+/// (numbers, booleans, strings): scenario calls and named messages use it.
+struct OperationInfo {
+    std::string name;
+    /// Number of arguments the operation takes.
+    int arity = 0;
+    /// Calls the operation; false with `error` when an argument does not fit. `result` is
+    /// null for operations that return nothing.
+    std::function<bool(Component&, const Value::Array& args, Value& result, std::string& error)>
+        call;
+};
+
+/// A registered component type: its name in data files, its execution order, a factory,
+/// its fields and its operations.
 struct ComponentType {
     std::string name;
     /// Lower runs first in every stage; ties go by creation.
     int executionOrder = 0;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
 
     /// The field with this name, or null.
     const FieldInfo* FindField(std::string_view fieldName) const;
+    /// The operation with this name, or null.
+    const OperationInfo* FindOperation(std::string_view operationName) const;
 };
 
 template <class C>
@@ -81,8 +96,9 @@ ComponentType& TypeRegistry::Register(std::string name, int executionOrder) {
     type.executionOrder = executionOrder;
     type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     type.fields.clear();
+    type.operations.clear();
     if constexpr (requires(FieldList<T> & list) { T::DeclareFields(list); }) {
-        FieldList<T> list(type.fields);
+        FieldList<T> list(type.fields, type.operations);
         T::DeclareFields(list);
     }
     return type;
