@@ -10,11 +10,11 @@ using engine::Collider;
 using engine::RaycastHit;
 using physics_scenes::PhysicsScene;
 
-// Three unit boxes along +Z at z = 5, 10, 15 on layers 2, 8 and 9.
+// Three unit boxes along +Z at z = 5, 10, 15 on layers "Ignore Raycast", 8 and 9.
 class Queries : public testing::Test {
   protected:
     Queries() {
-        const int layers[3] = {2, 8, 9};
+        const int layers[3] = {engine::kIgnoreRaycastLayer, 8, 9};
         for (int i = 0; i < 3; ++i) {
             engine::GameObject& box = scene.world.CreateObject("Box" + std::to_string(i));
             box.SetLayer(layers[i]);
@@ -40,7 +40,7 @@ TEST_F(Queries, RaycastTakesTheNearestOnTheMask) {
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, nullptr);
-    // The default mask skips layer 2.
+    // The default mask skips "Ignore Raycast".
     ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit));
     EXPECT_EQ(hit.collider, boxes[1]);
     ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, Bit(9)));
@@ -78,7 +78,7 @@ TEST_F(Queries, RaycastAllIsSortedAndMasked) {
     EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits), 2);
     EXPECT_EQ(hits[1].collider, boxes[1]);
     EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits, 100.0f,
-                                        Bit(2) | Bit(9)),
+                                        Bit(engine::kIgnoreRaycastLayer) | Bit(9)),
               2);
     EXPECT_EQ(hits[0].collider, boxes[2]);
     EXPECT_EQ(hits[1].collider, boxes[0]);
