@@ -132,6 +132,12 @@ struct TouchMemory {
     int64_t lastSeen = 0;
 };
 
+/// An object a nearest-hit query may strike, with where along the path its bounds begin.
+struct QueryCandidate {
+    float entry = 0.0f;
+    btCollisionObject* object = nullptr;
+};
+
 /// A pair that started touching, with references that survive handlers' changes.
 struct StartedTouch {
     TouchRecord rec;
@@ -187,12 +193,17 @@ struct PhysicsWorld::Impl {
     void Flush();
     void Step(World& world, float step);
 
-    // Queries.
+    // Queries. The Collect forms give every hit, one per collider, nearest first; the
+    // Nearest forms keep only the nearest hit as they go (ties to the collider made first).
     void CollectRay(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, uint32_t mask,
                     bool triggers, const Rigidbody* ignore, std::vector<RaycastHit>& out);
+    bool NearestRay(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, uint32_t mask,
+                    bool triggers, const Rigidbody* ignore, RaycastHit& hit);
     void CollectSweep(const glm::vec3& origin, float radius, const glm::vec3& dir,
                       float maxDistance, uint32_t mask, bool triggers,
                       std::vector<RaycastHit>& out);
+    bool NearestSweep(const glm::vec3& origin, float radius, const glm::vec3& dir,
+                      float maxDistance, uint32_t mask, bool triggers, RaycastHit& hit);
     void CollectOverlap(const glm::vec3& center, float radius, uint32_t mask, bool triggers,
                         std::vector<Collider*>& out);
     /// The collider of an object's part (child index for a compound).
@@ -253,8 +264,7 @@ struct PhysicsWorld::Impl {
     Collision collisionScratch;
 
     // Query scratch.
-    std::vector<RaycastHit> hitScratch;
-    std::vector<RaycastHit> wheelHits;
+    std::vector<physics_detail::QueryCandidate> candidates;
     std::vector<Collider*> overlapScratch;
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;

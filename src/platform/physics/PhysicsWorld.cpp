@@ -65,13 +65,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!ValidRay(direction, maxDistance)) {
         return false;
     }
-    impl_->CollectRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr,
-                      impl_->hitScratch);
-    if (impl_->hitScratch.empty()) {
-        return false;
-    }
-    hit = impl_->hitScratch.front();
-    return true;
+    return impl_->NearestRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, hit);
 }
 
 int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
@@ -99,12 +93,10 @@ int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                               RaycastHit& hit, float maxDistance, uint32_t layerMask,
                               bool hitTriggers) {
-    if (SphereCastAll(origin, radius, direction, maxDistance, layerMask, impl_->hitScratch,
-                      hitTriggers) == 0) {
+    if (!ValidRay(direction, maxDistance) || !(radius > 0.0f)) {
         return false;
     }
-    hit = impl_->hitScratch.front();
-    return true;
+    return impl_->NearestSweep(origin, radius, direction, maxDistance, layerMask, hitTriggers, hit);
 }
 
 int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/FieldTraits.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -140,11 +141,12 @@ bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNo
         out.tag = tag->asString();
     }
     if (const Value* layer = data.Find("layer")) {
-        if (!layer->isInt() || layer->asInt() < 0 || layer->asInt() > 31) {
-            error = here + "\"layer\" must be an integer from 0 to 31";
+        // A number from 0 to 31 or a name from the game's layer table.
+        std::string reason;
+        if (!LayerTable::Global().ReadLayer(*layer, out.layer, reason)) {
+            error = here + "\"layer\": " + reason;
             return false;
         }
-        out.layer = static_cast<int>(layer->asInt());
     }
     if (const Value* active = data.Find("active")) {
         if (!active->isBool()) {

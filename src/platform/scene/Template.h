@@ -38,7 +38,8 @@ struct TemplateNode {
 };
 
 /// An object tree with component field values, instantiated into a world by cloning.
-/// Data form (JSON): {"name", "tag", "layer", "active", "position", "rotation", "scale",
+/// Data form (JSON): {"name", "tag", "layer" (a number or a name of the layer table),
+/// "active", "position", "rotation", "scale",
 /// "components": [{"type": "Name", "enabled": true, "<field>": value, ...}],
 /// "children": [...]}; a node may instead be {"template": "Other", ...} to embed another
 /// template, whose name, active flag and pose the node may override.
