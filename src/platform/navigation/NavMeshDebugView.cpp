@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshDebugView.h"
 
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshPath.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -118,6 +119,16 @@ void NavMeshDebugView::LateUpdate() {
     if (MeshRenderer* r = pathRenderer_.get()) {
         r->SetEnabled(showPaths);
         if (showPaths) {
+            // Room for every agent's longest path, so that frames only allocate when agents
+            // are added.
+            const size_t most = system->agents().size() * (kMaxPathCorners - 1) * 2;
+            if (lines_.capacity() < most) {
+                lines_.reserve(most);
+                pathLines_->positions.reserve(most * 2);
+                pathLines_->normals.reserve(most * 2);
+                pathLines_->colors.reserve(most * 2);
+                pathLines_->indices.reserve(most * 3);
+            }
             lines_.clear();
             system->AppendPathLines(lines_);
             FillStrips(lines_, lineWidth, pathColor, *pathLines_);

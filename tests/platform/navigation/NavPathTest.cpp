@@ -4,6 +4,9 @@
 #include "NavScenes.h"
 
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshDebugView.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,41 @@ TEST_F(NavPathTest, UnreachableDestinationGivesAPartialPathToTheNearestReachable
     EXPECT_FALSE((std::abs(end.x + 30.0f) < 7.0f && std::abs(end.z + 37.0f) < 6.0f))
         << "the path ends outside the pen";
     EXPECT_LT(glm::distance(glm::vec2(end.x, end.z), glm::vec2(-30.0f, -37.0f)), 14.0f);
+}
+
+TEST_F(NavPathTest, DebugViewDrawsTheOutlineAndEveryPathAsStrips) {
+    engine::NavMeshAgent& a = scene.AddAgent("A", -50.0f, 0.0f);
+    engine::NavMeshAgent& b = scene.AddAgent("B", 50.0f, 20.0f);
+    ASSERT_TRUE(a.SetDestination({50.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(b.SetDestination({-40.0f, 0.0f, -40.0f}));
+    engine::GameObject& debug = scene.world.CreateObject("Debug");
+    auto* view = debug.AddComponent<engine::NavMeshDebugView>();
+    scene.Frames(1);
+    std::vector<glm::vec3> outline;
+    mesh->AppendEdgeLines(outline);
+    ASSERT_GT(outline.size(), 100u);
+    engine::Transform* lines = debug.transform().Find("NavMeshLines");
+    engine::Transform* paths = debug.transform().Find("NavPathLines");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_NE(paths, nullptr);
+    const engine::Mesh& outlineMesh =
+        *lines->gameObject().GetComponent<engine::MeshRenderer>()->mesh;
+    const engine::Mesh& pathMesh = *paths->gameObject().GetComponent<engine::MeshRenderer>()->mesh;
+    // One quad (four corners, two triangles) per segment.
+    EXPECT_EQ(outlineMesh.positions.size(), outline.size() * 2);
+    EXPECT_EQ(outlineMesh.indices.size(), outline.size() * 3);
+    const size_t legs = static_cast<size_t>(a.path().cornerCount() + b.path().cornerCount() - 2);
+    EXPECT_EQ(pathMesh.positions.size(), legs * 4);
+    EXPECT_EQ(pathMesh.colors.size(), pathMesh.positions.size());
+    // Each strip lies over its segment, as wide as asked.
+    EXPECT_NEAR(glm::distance(pathMesh.positions[0], pathMesh.positions[1]), view->lineWidth,
+                1e-4f);
+    // Hidden with the component, shown again with it.
+    view->SetEnabled(false);
+    EXPECT_FALSE(lines->gameObject().activeSelf());
+    EXPECT_FALSE(paths->gameObject().activeSelf());
+    view->SetEnabled(true);
+    EXPECT_TRUE(lines->gameObject().activeSelf());
 }
 
 }  // namespace
