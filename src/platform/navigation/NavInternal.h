@@ -77,6 +77,10 @@ struct NavMesh::Impl {
     /// is on the same piece of ground (`reachable`), else the nearest point that is.
     dtPolyRef SnapDestination(dtPolyRef startRef, const glm::vec3& p, glm::vec3& onMesh,
                               bool& reachable);
+    /// Where to search from for a point: a point very far off is brought within ten
+    /// thousand units of the mesh (its nearest polygon hardly changes), so that search
+    /// boxes stay finite.
+    glm::vec3 SearchCentre(const glm::vec3& p) const;
     /// The piece of ground a polygon belongs to.
     uint32_t ComponentOf(dtPolyRef ref) const;
     /// Labels the connected pieces of ground, once the tiles are in.

@@ -224,8 +224,12 @@ void NavMesh::Impl::LabelComponents() {
     }
 }
 
-dtPolyRef NavMesh::Impl::NearestInComponent(const glm::vec3& p, uint32_t wanted,
+dtPolyRef NavMesh::Impl::NearestInComponent(const glm::vec3& point, uint32_t wanted,
                                             glm::vec3& onMesh) {
+    if (!dtVisfinite(&point.x)) {
+        return 0;
+    }
+    const glm::vec3 p = SearchCentre(point);
     const glm::vec3 reach = glm::max(glm::abs(p - lo), glm::abs(hi - p));
     const float limit = std::max({reach.x, reach.y, reach.z}) + 1.0f;
     for (float half = std::max(2.0f * agent.radius, 2.0f);; half *= 4.0f) {
@@ -259,8 +263,16 @@ dtPolyRef NavMesh::Impl::SnapDestination(dtPolyRef startRef, const glm::vec3& p,
     return NearestInComponent(p, wanted, onMesh);
 }
 
+glm::vec3 NavMesh::Impl::SearchCentre(const glm::vec3& p) const {
+    constexpr float kReach = 10000.0f;
+    return glm::clamp(p, lo - glm::vec3(kReach), hi + glm::vec3(kReach));
+}
+
 dtPolyRef NavMesh::Impl::Nearest(const glm::vec3& p, const glm::vec3& halfExtents,
                                  glm::vec3& onMesh) {
+    if (!dtVisfinite(&p.x)) {
+        return 0;
+    }
     dtPolyRef ref = 0;
     float point[3];
     if (dtStatusFailed(query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, point)) ||
@@ -280,10 +292,11 @@ dtPolyRef NavMesh::Impl::NearestToAgent(const glm::vec3& p, glm::vec3& onMesh) {
     return Nearest(p, glm::vec3(8.0f * r, h, 8.0f * r), onMesh);
 }
 
-dtPolyRef NavMesh::Impl::NearestAnywhere(const glm::vec3& p, glm::vec3& onMesh) {
-    if (polygons == 0) {
+dtPolyRef NavMesh::Impl::NearestAnywhere(const glm::vec3& point, glm::vec3& onMesh) {
+    if (polygons == 0 || !dtVisfinite(&point.x)) {
         return 0;
     }
+    const glm::vec3 p = SearchCentre(point);
     // The box that surely holds the whole mesh, seen from p.
     const glm::vec3 reach = glm::max(glm::abs(p - lo), glm::abs(hi - p));
     const float limit = std::max({reach.x, reach.y, reach.z}) + 1.0f;

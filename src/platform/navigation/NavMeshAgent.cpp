@@ -7,6 +7,7 @@
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -83,6 +84,13 @@ void NavMeshAgent::Refresh() {
         return;
     }
     const glm::vec3 position = transform().position();
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        // Nowhere: no path, and a fresh plan once the agent is somewhere again.
+        planned_ = false;
+        triedPlan_ = false;
+        path_.Clear();
+        return;
+    }
     if (generation_ != system_->meshGeneration()) {
         planned_ = false;
         triedPlan_ = false;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using nav_scenes::NavScene;
@@ -121,8 +123,13 @@ TEST_F(NavPathTest, DestinationsOffTheMeshSnapToItsNearestPoint) {
 }
 
 TEST_F(NavPathTest, AgentPathStartsAtTheAgentAndFollowsItToTheEnd) {
-    engine::NavMeshAgent& agent = scene.AddAgent("Agent", -50.0f, 3.0f);
-    engine::Transform& body = agent.transform();
+    // As on a tank: the agent's object rides on a body that something else drives.
+    engine::GameObject& vehicle = scene.world.CreateObject("Body");
+    engine::Transform& body = vehicle.transform();
+    body.SetPositionAndRotation({-50.0f, scene.Ground(-50.0f, 3.0f) + 1.0f, 3.0f},
+                                glm::angleAxis(0.7f, glm::vec3(0.0f, 1.0f, 0.0f)));
+    engine::GameObject& rider = scene.world.CreateObject("Agent", &body);
+    auto& agent = *rider.AddComponent<engine::NavMeshAgent>();
     ASSERT_TRUE(agent.SetDestination({50.0f, 0.0f, -3.0f}));
     const float planned = agent.path().Length();
     // Drive along the corners at 10 units per second, reading the path every frame.
@@ -244,6 +251,29 @@ TEST_F(NavPathTest, DebugViewDrawsTheOutlineAndEveryPathAsStrips) {
     EXPECT_FALSE(paths->gameObject().activeSelf());
     view->SetEnabled(true);
     EXPECT_TRUE(lines->gameObject().activeSelf());
+}
+
+TEST_F(NavPathTest, PointsThatAreNotNumbersFindNothingAndFarOnesStillSnap) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    engine::NavMeshAgent& agent = scene.AddAgent("Agent", -50.0f, 0.0f);
+    for (const glm::vec3& bad :
+         {glm::vec3(nan, 0, 0), glm::vec3(0, inf, 0), glm::vec3(-inf, 0, 0)}) {
+        EXPECT_FALSE(agent.SetDestination(bad));
+        EXPECT_EQ(agent.path().cornerCount(), 0);
+        engine::NavMeshPath path;
+        EXPECT_FALSE(mesh->CalculatePath(bad, {0, 0, 0}, path));
+        EXPECT_FALSE(mesh->CalculatePath({-50, 0, 0}, bad, path));
+        glm::vec3 hit;
+        EXPECT_FALSE(mesh->ClosestPoint(bad, hit));
+    }
+    ASSERT_TRUE(agent.SetDestination({1e30f, 0.0f, 0.0f}));
+    EXPECT_GT(agent.destination().x, 55.0f);
+    // An agent whose own position is not a number has no path, and recovers with it.
+    agent.transform().SetPosition({nan, 0.0f, 0.0f});
+    EXPECT_EQ(agent.path().cornerCount(), 0);
+    agent.transform().SetPosition({-50.0f, scene.Ground(-50.0f, 0.0f) + 1.0f, 0.0f});
+    EXPECT_GE(agent.path().cornerCount(), 2);
 }
 
 }  // namespace
