@@ -111,9 +111,8 @@ void AgentsPerFrame(benchmark::State& state, int replanFrames) {
     engine::Random random(7);
     auto somewhere = [&] {
         glm::vec3 p;
-        mesh.ClosestPoint(glm::vec3(random.Range(-260.0f, 260.0f), 0.0f,
-                                    random.Range(-260.0f, 260.0f)),
-                          p);
+        mesh.ClosestPoint(
+            glm::vec3(random.Range(-260.0f, 260.0f), 0.0f, random.Range(-260.0f, 260.0f)), p);
         return p;
     };
     std::vector<engine::NavMeshAgent*> agents;
@@ -179,11 +178,7 @@ BENCHMARK(AgentsReplanEverySecond)
 void AgentsReplanEveryFrame(benchmark::State& state) {
     AgentsPerFrame(state, 1);
 }
-BENCHMARK(AgentsReplanEveryFrame)
-    ->Arg(9)
-    ->Arg(30)
-    ->Iterations(600)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(AgentsReplanEveryFrame)->Arg(9)->Arg(30)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

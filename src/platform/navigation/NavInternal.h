@@ -25,13 +25,16 @@ inline constexpr int kMaxPathPolys = 1024;
 /// Search nodes of the query object: enough for a path across a whole map.
 inline constexpr int kMaxSearchNodes = 8192;
 
+/// Frees Detour objects through Detour's allocator.
 struct MeshDeleter {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
 };
+/// Likewise for the query object.
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
 
+/// A Detour point (three floats) as a vector.
 inline glm::vec3 ToGlm(const float* v) {
     return glm::vec3(v[0], v[1], v[2]);
 }
@@ -45,22 +48,24 @@ inline float Distance2D(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace nav_detail
 
+/// The Detour mesh, its one query object and the scratch its queries share.
 struct NavMesh::Impl {
-    std::unique_ptr<dtNavMesh, nav_detail::MeshDeleter> mesh;
-    std::unique_ptr<dtNavMeshQuery, nav_detail::QueryDeleter> query;
-    dtQueryFilter filter;
-    NavAgentSettings agent;
-    glm::vec3 lo{0.0f};
+    std::unique_ptr<dtNavMesh, nav_detail::MeshDeleter> mesh;         ///< The polygons.
+    std::unique_ptr<dtNavMeshQuery, nav_detail::QueryDeleter> query;  ///< Search memory.
+    dtQueryFilter filter;    ///< Every walkable polygon, at equal cost.
+    NavAgentSettings agent;  ///< The agent size the mesh was built for.
+    glm::vec3 lo{0.0f};      ///< World box around the tiles.
     glm::vec3 hi{0.0f};
-    int tiles = 0;
-    int polygons = 0;
-    // The connected piece of ground of each polygon (slot: tileBase[tile index] + polygon).
+    int tiles = 0;     ///< Tiles in the mesh.
+    int polygons = 0;  ///< Polygons in the mesh.
+    /// The connected piece of ground of each polygon (slot: tileBase[tile index] + polygon).
     std::vector<uint32_t> component;
+    /// First slot of each tile index in `component`.
     std::vector<int> tileBase;
 
-    // Scratch shared by every query of this mesh (one thread): allocated once.
+    /// Scratch shared by every query of this mesh (one thread): allocated once.
     std::array<dtPolyRef, nav_detail::kMaxPathPolys> polys{};
-    std::array<float, kMaxPathCorners * 3> cornerVerts{};
+    std::array<float, kMaxPathCorners * 3> cornerVerts{};  ///< Corner scratch.
     std::array<unsigned char, kMaxPathCorners> cornerFlags{};
     std::array<dtPolyRef, kMaxPathCorners> cornerRefs{};
 
