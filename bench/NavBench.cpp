@@ -110,9 +110,10 @@ void AgentsPerFrame(benchmark::State& state, int replanFrames) {
     engine::NavMesh& mesh = *scene.navigation->activeMesh();
     engine::Random random(7);
     auto somewhere = [&] {
-        glm::vec3 p;
-        mesh.ClosestPoint(
-            glm::vec3(random.Range(-260.0f, 260.0f), 0.0f, random.Range(-260.0f, 260.0f)), p);
+        glm::vec3 p(0.0f);
+        p.x = random.Range(-260.0f, 260.0f);
+        p.z = random.Range(-260.0f, 260.0f);
+        mesh.ClosestPoint(p, p);
         return p;
     };
     std::vector<engine::NavMeshAgent*> agents;

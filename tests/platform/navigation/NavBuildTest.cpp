@@ -207,8 +207,11 @@ TEST(NavBuildTest, TheSameInputsGiveTheSameMeshAndPathsOnAnyNumberOfThreads) {
     ASSERT_TRUE(mb.Create(four, error)) << error;
     engine::Random random(3);
     for (int i = 0; i < 20; ++i) {
-        const glm::vec3 from(random.Range(-110.0f, 110.0f), 0.0f, random.Range(-110.0f, 110.0f));
-        const glm::vec3 to(random.Range(-110.0f, 110.0f), 0.0f, random.Range(-110.0f, 110.0f));
+        glm::vec3 from(0.0f), to(0.0f);
+        from.x = random.Range(-110.0f, 110.0f);
+        from.z = random.Range(-110.0f, 110.0f);
+        to.x = random.Range(-110.0f, 110.0f);
+        to.z = random.Range(-110.0f, 110.0f);
         engine::NavMeshPath pa, pb;
         const bool found = ma.CalculatePath(from, to, pa);
         EXPECT_EQ(found, mb.CalculatePath(from, to, pb));

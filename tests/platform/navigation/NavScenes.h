@@ -167,9 +167,13 @@ inline void BuildMapScene(NavScene& scene, uint64_t seed, float size = 600.0f, i
                         random.Range(-3.0f, 3.0f);
         const float z = -village + spacing * (static_cast<float>(i / perRow) + 0.5f) +
                         random.Range(-3.0f, 3.0f);
-        const glm::vec3 extent(random.Range(6.0f, 12.0f), random.Range(5.0f, 12.0f),
-                               random.Range(6.0f, 12.0f));
-        scene.AddBox("House" + std::to_string(i), x, z, extent, random.Range(0.0f, 90.0f));
+        // One draw per statement: the order of draws within one expression is not fixed.
+        glm::vec3 extent;
+        extent.x = random.Range(6.0f, 12.0f);
+        extent.y = random.Range(5.0f, 12.0f);
+        extent.z = random.Range(6.0f, 12.0f);
+        const float yaw = random.Range(0.0f, 90.0f);
+        scene.AddBox("House" + std::to_string(i), x, z, extent, yaw);
     }
     const float reach = 0.45f * size;
     for (int i = 0; i < walls; ++i) {
@@ -183,13 +187,16 @@ inline void BuildMapScene(NavScene& scene, uint64_t seed, float size = 600.0f, i
         if (i % 3 == 2) {
             // A rock: a tilted block.
             const float s = random.Range(2.0f, 5.0f);
-            engine::GameObject& rock = scene.AddBox("Rock" + std::to_string(i), x, z,
-                                                    glm::vec3(s, s, s), random.Range(0.0f, 90.0f));
-            rock.transform().Rotate(glm::vec3(random.Range(-20.0f, 20.0f), 0.0f, 0.0f));
+            const float yaw = random.Range(0.0f, 90.0f);
+            const float tilt = random.Range(-20.0f, 20.0f);
+            scene.AddBox("Rock" + std::to_string(i), x, z, glm::vec3(s), yaw)
+                .transform()
+                .Rotate(glm::vec3(tilt, 0.0f, 0.0f));
         } else {
-            scene.AddBox("Wall" + std::to_string(i), x, z,
-                         glm::vec3(1.0f, random.Range(2.5f, 4.0f), random.Range(8.0f, 25.0f)),
-                         random.Range(0.0f, 180.0f));
+            const float height = random.Range(2.5f, 4.0f);
+            const float length = random.Range(8.0f, 25.0f);
+            const float yaw = random.Range(0.0f, 180.0f);
+            scene.AddBox("Wall" + std::to_string(i), x, z, glm::vec3(1.0f, height, length), yaw);
         }
     }
 }
