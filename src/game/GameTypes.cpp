@@ -2,6 +2,7 @@
 
 #include "core/CoreTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -11,6 +12,7 @@
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterAudioTypes(registry);
     engine::RegisterPhysicsTypes(registry);
+    engine::RegisterNavigationTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
