@@ -139,10 +139,12 @@ bool ReadProbe(const engine::Value& data, const std::string& place, double durat
         if (!name.isString() || name.asString().empty()) {
             return Fail(error, here, "expected a field name");
         }
-        // The first name must exist; what lies behind it is only known at run time.
+        // The first name must exist (for a Transform: a property or a component type);
+        // what lies behind it is only known at run time.
         const std::string first(engine::detail::SplitProbePath(name.asString()).first);
         const bool known = engine::IsObjectProperty(first) ||
-                           (type != nullptr && type->FindField(first) != nullptr);
+                           (type != nullptr && type->FindField(first) != nullptr) ||
+                           (type == nullptr && FindType(first) != nullptr);
         if (!known) {
             return Fail(error, here, probe.component + " has no field \"" + first + "\"");
         }
