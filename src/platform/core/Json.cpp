@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -180,12 +181,15 @@ std::string Reason(const ValueBuilder& builder) {
             reason = reason.substr(colon + 2);
         }
     }
-    // Names people try that JSON does not have.
+    // Names people try that JSON does not have: the letters the lexer stopped in.
     const std::string& token = builder.errorToken();
-    const std::string_view bare = std::string_view(token).substr(
-        !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0);
-    if (!bare.empty() &&
-        (bare[0] == 'N' || bare[0] == 'I' || bare[0] == 'i' || bare.rfind("na", 0) == 0)) {
+    size_t start = token.size();
+    while (start > 0 && std::isalpha(static_cast<unsigned char>(token[start - 1])) != 0) {
+        --start;
+    }
+    const std::string_view word = std::string_view(token).substr(start);
+    if (!word.empty() &&
+        (word[0] == 'N' || word[0] == 'I' || word[0] == 'i' || word.rfind("na", 0) == 0)) {
         reason += " (NaN and Infinity are not JSON numbers)";
     }
     return Utf8::Repair(reason);
