@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "platform/prefs/TempDir.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -184,7 +186,17 @@ INSTANTIATE_TEST_SUITE_P(PreferenceStoreTest, InvalidUtf8KeyTest,
                                            "\xed\xa0\x80",      // UTF-16 surrogate
                                            "\xf4\x90\x80\x80",  // past U+10FFFF
                                            "\xe6\x97"           // cut short
-                                           ));
+                                           ),
+                         [](const auto& info) {
+                             // Letters as they are, other bytes as xNN.
+                             std::string name;
+                             for (const char ch : std::string_view(info.param)) {
+                                 const auto byte = static_cast<unsigned char>(ch);
+                                 name += std::isalnum(byte) != 0 ? std::string(1, ch)
+                                                                 : fmt::format("x{:02x}", byte);
+                             }
+                             return name;
+                         });
 
 // ---- Dirty flag ----
 
