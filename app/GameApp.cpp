@@ -133,12 +133,13 @@ bool GameApp::Boot(std::string& error) {
     } else if (!options_.scene.empty()) {
         scene = options_.scene;
     }
-    if (!world_->templates().HasScene(scene)) {
-        // Goes through the library for the message: the name may be anything.
-        std::string unknown;
-        world_->templates().FindScene(scene, unknown);
-        error =
-            ScenarioPlace("scene") + unknown + " (scenes: " + SceneList(world_->templates()) + ")";
+    // Read and checked now, so that a broken scene file is one error line; the load below
+    // finds it in the library.
+    if (std::string reason; !world_->templates().FindScene(scene, reason)) {
+        error = world_->templates().HasScene(scene)
+                    ? reason
+                    : ScenarioPlace("scene") + reason +
+                          " (scenes: " + SceneList(world_->templates()) + ")";
         return false;
     }
     if (!CheckBattleSetup(scene, error)) {
@@ -202,6 +203,7 @@ int GameApp::Run() {
         world_.reset();
         if (prefs_) {
             prefs_->SaveIfDirty();
+            prefs_.reset();
         }
         engine::Log::RemoveListener(logListener);
         engine::Log::SetConsoleEnabled(true);

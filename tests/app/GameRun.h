@@ -52,10 +52,13 @@ class GameRunTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    /// A copy of the game's assets folder in the test folder, to add or change files in.
+    /// A copy of the game's assets folder in the test folder, to add or change files in (made
+    /// once per test).
     std::filesystem::path CopyAssets() {
         const std::filesystem::path copy = folder / "assets";
-        std::filesystem::copy(TB_TEST_ASSETS, copy, std::filesystem::copy_options::recursive);
+        if (!std::filesystem::exists(copy)) {
+            std::filesystem::copy(TB_TEST_ASSETS, copy, std::filesystem::copy_options::recursive);
+        }
         return copy;
     }
 
