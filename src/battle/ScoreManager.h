@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -126,4 +127,9 @@ class ScoreManager : public engine::Component {
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+  private:
+    struct ScoreRun;
+    // Counts the damage total, then the kills, down into the score.
+    void CountDown(const std::shared_ptr<ScoreRun>& run);
 };
