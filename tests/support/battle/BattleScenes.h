@@ -62,8 +62,9 @@ struct TankSpec {
     int fullHP = 750;
     float reloadTime = 5.0f;
     float thickness = 70.0f;
-    /// Layer of the hull and plates (enemy discovery looks for it).
-    int layer = 11;
+    /// Layer of the hull and plates: enemies on 11 (which the player's lock and the AI's
+    /// discovery look for), the player on 8; -1 picks by side.
+    int layer = -1;
     /// Discovery mask of an enemy's AI; 0 keeps it from ever noticing anyone.
     int discoveryLayer = 0;
     bool karl = false;
@@ -73,15 +74,16 @@ struct TankSpec {
 /// "MainBody" tagged "Tank" with the rigid body, the drive, the controller, four wheel
 /// colliders and a front armour plate "ArmorFront" tagged "Armor"; "Turret_Base" →
 /// "Cannon_Base" (SimpleCannon) → "Barrel_Base" (Recoil_Brake_CS) → "BulletGenerator";
-/// an inactive "Explosion". The player's has "Look_At_Point/Main Camera" and its turret on
-/// the hull; an enemy's has an "AI" child with its turret and a "HealthBar".
+/// the track belts "Scroll_Track_L"/"Scroll_Track_R"; an inactive "Explosion". The player's has
+/// "Look_At_Point/Main Camera" and its turret on the hull; an enemy's has an "AI" child with its
+/// turret and a "HealthBar".
 inline std::string TankJson(const TankSpec& s) {
     auto num = [](float v) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
         return std::string(buffer);
     };
-    const std::string layer = std::to_string(s.layer);
+    const std::string layer = std::to_string(s.layer >= 0 ? s.layer : s.player ? 8 : 11);
     std::string wheels;
     const char* names[4] = {"WheelL0", "WheelL1", "WheelR0", "WheelR1"};
     const float xs[4] = {-1.4f, -1.4f, 1.4f, 1.4f};
@@ -101,7 +103,7 @@ inline std::string TankJson(const TankSpec& s) {
             R"(,{"type": "SimpleTurret", "isAming": true, "turretBase": {"ref": "MainBody/Turret_Base"},
             "cannonBase": {"ref": "MainBody/Turret_Base/Cannon_Base"},
             "mainCamera": {"ref": "MainBody/Look_At_Point/Main Camera"}, "lockLayer": )" +
-            std::to_string(1 << s.layer) + "}";
+            std::to_string(1 << 11) + "}";
         extra = R"(,{"name": "Look_At_Point", "position": [0, 2.5, 0], "children": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10],
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "Camera_Distance_CS"}]}]})";
@@ -154,6 +156,10 @@ inline std::string TankJson(const TankSpec& s) {
               "children": [
                {"name": "Barrel_Base", "components": [{"type": "Recoil_Brake_CS"}],
                 "children": [{"name": "BulletGenerator", "position": [0, 0, 3]}]}]}]},
+           {"name": "Scroll_Track_L", "position": [-1.4, -0.4, 0],
+            "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+           {"name": "Scroll_Track_R", "position": [1.4, -0.4, 0],
+            "components": [{"type": "MeshRenderer", "mesh": "box"}]},
            {"name": "Explosion", "active": false}
            )" +
            extra + R"(]}]})";
