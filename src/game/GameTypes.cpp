@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -15,5 +16,6 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }

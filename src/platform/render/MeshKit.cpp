@@ -342,7 +342,7 @@ std::shared_ptr<Mesh> MeshKit::Turret(const TurretShape& s) {
     out.SetColor(s.fittingColor);
     out.SetTransform(Translate({rw * 0.6f, h, roofBack + 0.2f}));
     out.Cylinder(0.06f, 0.0f, 0.12f, 8);
-    out.Cylinder(0.012f, 0.1f, 2.0f, 5);
+    out.Cylinder(0.01f, 0.1f, 1.3f, 5);
     out.Finish();
     return Store(key, mesh);
 }
