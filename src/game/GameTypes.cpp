@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterBattleTypes(registry);
     RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }
