@@ -153,24 +153,21 @@ def dump(value, indent=0):
 
 
 def showroom_scene(catalogue):
-    """Every tank lined up for a look: the player tanks in two rows, the enemies behind."""
+    """Every tank lined up on a levelled parade ground of the battle map: the player tanks in
+    two rows, the enemies behind, and a camera in front."""
     rows = [[f"ShowcaseTank{t['id']:02d}" for t in catalogue["tanks"][:6]],
             [f"ShowcaseTank{t['id']:02d}" for t in catalogue["tanks"][6:]],
             [e["template"].replace("EnemyTank", "EnemyShowcase") for e in catalogue["enemies"]]]
-    objects = [
-        node("Sun", rotation=(42, -40, 0),
-             components=[{"type": "Light", "intensity": 1.15, "shadows": True}]),
-        node("Ground", scale=(40, 1, 40),
-             components=[{"type": "MeshRenderer", "mesh": "plane", "color": [0.42, 0.5, 0.32, 1]}]),
-        node("Main Camera", (25, 16, -26), (24, 0, 0), tag="MainCamera",
-             components=[{"type": "Camera", "fieldOfView": 50, "farClipPlane": 600}]),
-    ]
+    parade = []
     for row, names in enumerate(rows):
         for k, name in enumerate(names):
-            x = 25 + (k - (len(names) - 1) / 2) * 9.0
-            objects.append({"template": name, "position": r4([float(x), 0.0, row * 13.0]),
-                            "rotation": [0.0, 200.0, 0.0]})
-    return {"objects": objects}
+            x = (k - (len(names) - 1) / 2) * 9.0
+            parade.append({"template": name, "position": r4([float(x), 0.0, row * 13.0 - 13.0]),
+                           "rotation": [0.0, 200.0, 0.0]})
+    parade.append(node("Main Camera", (0, 10, -40), (15, 0, 0), tag="MainCamera",
+                       components=[{"type": "Camera", "fieldOfView": 50, "farClipPlane": 900}]))
+    ground = node("FlatGround_Showroom", (-100, 0, -20), children=parade)
+    return {"objects": [{"template": "Battlefield", "children": [ground]}]}
 
 
 def outputs(catalogue):
@@ -181,9 +178,8 @@ def outputs(catalogue):
     for k, entry in enumerate(catalogue["enemies"]):
         files[f"templates/EnemyShowcase{k}.json"] = showcase_template(entry)
     texts = {name: dump(tree) + "\n" for name, tree in files.items()}
-    scene = showroom_scene(catalogue)
-    texts["scenes/TankShowroom.json"] = "{\"objects\": [\n" + ",\n".join(
-        "  " + json.dumps(o) for o in scene["objects"]) + "\n]}\n"
+    texts["scenes/TankShowroom.json"] = dump(showroom_scene(catalogue)["objects"][0]).join(
+        ["{\"objects\": [\n", "\n]}\n"])
     return texts
 
 

@@ -21,8 +21,10 @@ class ContentLook {
     static std::shared_ptr<engine::Material> Tread();
     /// Ground detail for vertex-coloured terrain ("kit/ground").
     static std::shared_ptr<engine::Material> Ground();
-    /// Stony grain for rocks and wall blocks ("kit/stone").
-    static std::shared_ptr<engine::Material> Stone();
+    /// Weathered grey stone for boulders ("kit/rock").
+    static std::shared_ptr<engine::Material> Rock();
+    /// Wall blocks by Wall_Builder_CS type: 1 brick, 2 concrete, any other field stone.
+    static std::shared_ptr<engine::Material> Block(int type);
     /// Fine plaster grain for vertex-coloured buildings ("kit/plaster").
     static std::shared_ptr<engine::Material> Plaster();
     /// Plain vertex colours, lit (trees and fittings: "kit/vertex").
@@ -30,5 +32,6 @@ class ContentLook {
 
   private:
     static std::shared_ptr<engine::Material> Named(const std::string& name,
-                                                   std::shared_ptr<engine::Texture> texture);
+                                                   std::shared_ptr<engine::Texture> texture,
+                                                   const glm::vec4& color = glm::vec4(1.0f));
 };

@@ -211,15 +211,15 @@ std::shared_ptr<Texture> TextureKit::Ground(int seed) {
         for (int x = 0; x < kSize; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) * inv;
             const float v = (static_cast<float>(y) + 0.5f) * inv;
-            const float broad = Noise(u, v, 4, 3, seed);
+            // Fine grass and clumps only: the broad colour comes from the vertex colours, so
+            // the repeat of this texture stays out of sight.
             const float blades = Noise(u, v, 64, 2, seed + 11);
             const float clumps = Noise(u, v, 16, 2, seed + 23);
-            float shade = 0.72f + 0.2f * broad + 0.12f * (blades - 0.5f) + 0.1f * (clumps - 0.5f);
-            // Patches of bare earth: warmer and flatter.
-            const float earth = math::Clamp01((Noise(u, v, 6, 3, seed + 41) - 0.6f) * 6.0f);
-            glm::vec3 tint =
-                glm::mix(glm::vec3(0.96f, 1.0f, 0.9f), glm::vec3(1.0f, 0.86f, 0.7f), earth);
-            shade = std::min(shade, 1.0f);
+            const float shade = std::min(1.0f, 0.84f + 0.16f * (blades - 0.5f) * 2.0f * 0.6f +
+                                                   0.1f * (clumps - 0.5f));
+            const float dry = Noise(u, v, 8, 2, seed + 41);
+            const glm::vec3 tint =
+                glm::mix(glm::vec3(0.95f, 1.0f, 0.92f), glm::vec3(1.0f, 0.95f, 0.85f), dry);
             texture->SetPixel(x, y, glm::vec4(tint * shade, 1.0f));
         }
     }
