@@ -248,14 +248,20 @@ void ScoreManager::ShowPlayerDamageHUD(int damage) {
 }
 
 void ScoreManager::AddDamage(int damage) {
-    const int end = allDamage + damage;
-    engine::Tweens(world()).Int(
+    // Each count-up runs to the sum of every damage added so far: a count-up that took its
+    // end from a half-counted total would lose the rest of the earlier hit.
+    if (!damageCountUp_.IsActive()) {
+        damageTarget_ = allDamage;
+    }
+    damageTarget_ += damage;
+    damageCountUp_.Kill();
+    damageCountUp_ = engine::Tweens(world()).Int(
         *this, [this] { return allDamage; },
         [this](int v) {
             allDamage = v;
             Show(damageText.get(), std::to_string(allDamage));
         },
-        end, kCountUpTime);
+        damageTarget_, kCountUpTime);
 }
 
 void ScoreManager::AddKillCount() {

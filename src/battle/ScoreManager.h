@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
+#include "platform/tween/TweenHandle.h"
 
 #include <glm/glm.hpp>
 
@@ -132,4 +133,7 @@ class ScoreManager : public engine::Component {
     struct ScoreRun;
     // Counts the damage total, then the kills, down into the score.
     void CountDown(const std::shared_ptr<ScoreRun>& run);
+
+    engine::TweenHandle damageCountUp_;  // the running count-up of allDamage
+    int damageTarget_ = 0;               // where it ends: every damage added so far
 };
