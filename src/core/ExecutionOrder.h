@@ -10,6 +10,8 @@ inline constexpr int GameRoot = -1000;
 inline constexpr int PassID = -1000;
 /// Sound bank: before any component that plays sounds.
 inline constexpr int SoundManager = -900;
+/// The battle map levels the ground and sets the spawn points on it before tanks spawn.
+inline constexpr int Battlefield = -800;
 /// The battle HUD takes its place before the battle manager spawns tanks that report to it.
 inline constexpr int ScoreManager = -700;
 /// The input hub is known before the battle manager spawns the tanks that wire to it.

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "battle/BattleTypes.h"
+#include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -17,5 +18,6 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCoreTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
+    RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }
