@@ -74,3 +74,40 @@ TEST(FrameAllocationTest, SandboxFramesAllocateNothingOnceRunning) {
 }
 
 }  // namespace
+
+#include "battle/BattleScenes.h"
+
+namespace {
+
+// The combat model between shots: the player drives and aims at the screen centre, every
+// enemy turret follows the player, health bars and the HUD are up. Shots and their effects
+// come from templates; between shots nothing is allocated.
+TEST(FrameAllocationTest, BattleFramesBetweenShotsAllocateNothing) {
+#ifdef TB_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator is in charge here";
+#endif
+    battle_scenes::BattleWorld scene;
+    scene.Ground();
+    battle_scenes::Hud hud = scene.MakeHud();
+    hud.score->testKeys = false;
+    SimpleTankStatus& player = scene.Spawn({.name = "Player", .player = true});
+    hud.manager->AddTank(player);
+    for (int i = 0; i < 4; ++i) {
+        SimpleTankStatus& enemy = scene.Spawn({.name = "Enemy"}, {-30.0f + 20.0f * i, 0, 50});
+        hud.manager->AddTank(enemy);
+    }
+    scene.Frames(2);
+    for (size_t i = 1; i < hud.manager->tankList.size(); ++i) {
+        SimpleTankStatus& enemy = *hud.manager->tankList[i];
+        enemy.mainBody->transform().Find("AI")->gameObject().GetComponent<SimpleTurret>()->StartAim(
+            *player.mainBody);
+    }
+    scene.input->QueueKey(engine::Key::W, true);
+    scene.input->QueueKey(engine::Key::D, true);
+    scene.Seconds(3.0f);
+    const long before = allocations.load();
+    scene.Seconds(2.0f);
+    EXPECT_EQ(allocations.load() - before, 0);
+}
+
+}  // namespace
