@@ -42,14 +42,18 @@ struct TemplateNode {
 /// "active", "position", "rotation", "scale",
 /// "components": [{"type": "Name", "enabled": true, "<field>": value, ...}],
 /// "children": [...]}; a node may instead be {"template": "Other", ...} to embed another
-/// template, whose name, active flag and pose the node may override.
-class Template {
+/// template, whose name, active flag and pose the node may override. A template's root may
+/// also say "pool": N: up to N destroyed clones are kept and taken again by Instantiate
+/// (see World::SetPoolCapacity).
+class Template : public std::enable_shared_from_this<Template> {
   public:
-    Template(std::string name, TemplateNode root)
-        : name_(std::move(name)), root_(std::move(root)) {}
+    Template(std::string name, TemplateNode root, int poolCapacity = 0)
+        : name_(std::move(name)), root_(std::move(root)), poolCapacity_(poolCapacity) {}
 
     const std::string& name() const { return name_; }
     const TemplateNode& root() const { return root_; }
+    /// How many destroyed clones a world keeps for reuse unless told otherwise (0: none).
+    int poolCapacity() const { return poolCapacity_; }
 
     /// Builds a node from data. Component types and field names are checked against the
     /// registry and field values against their types; `error` says where and why.
@@ -59,6 +63,7 @@ class Template {
   private:
     std::string name_;
     TemplateNode root_;
+    int poolCapacity_ = 0;
 };
 
 }  // namespace engine
