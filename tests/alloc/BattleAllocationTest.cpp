@@ -1,5 +1,4 @@
-// Battle frames allocate nothing on the heap once running: the combat model between shots,
-// and a whole battle scene whose shells and effects come from pools.
+// Battle frames allocate nothing on the heap once running: the combat model between shots.
 #include "GameTestSetup.h"
 #include "alloc/AllocationCounter.h"
 #include "battle/BattleScenes.h"
