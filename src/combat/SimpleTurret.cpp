@@ -199,15 +199,22 @@ void SimpleTurret::LockEnemy() {
     if (!mainCamera || physics == nullptr) {
         return;
     }
+    // The sweep starts behind the player's own tank: its parts are passed over, whatever
+    // layers the tank's data gives them.
     const engine::Ray ray = mainCamera->ScreenPointToRay(centerPoint);
-    engine::RaycastHit hit;
-    if (!physics->SphereCast(ray.origin, kLockRadius, ray.direction, hit, kAimRange,
-                             static_cast<uint32_t>(lockLayer))) {
-        return;
+    const engine::Transform& ownRoot = transform().root();
+    engine::GameObject* struck = nullptr;
+    physics->SphereCastAll(ray.origin, kLockRadius, ray.direction, kAimRange,
+                           static_cast<uint32_t>(lockLayer), lockHits_);
+    for (const engine::RaycastHit& hit : lockHits_) {
+        engine::GameObject* object = hit.rigidbody != nullptr  ? &hit.rigidbody->gameObject()
+                                     : hit.collider != nullptr ? &hit.collider->gameObject()
+                                                               : nullptr;
+        if (object != nullptr && &object->transform().root() != &ownRoot) {
+            struck = object;
+            break;
+        }
     }
-    engine::GameObject* struck = hit.rigidbody != nullptr  ? &hit.rigidbody->gameObject()
-                                 : hit.collider != nullptr ? &hit.collider->gameObject()
-                                                           : nullptr;
     if (struck == nullptr || !struck->CompareTag("Tank")) {
         return;
     }

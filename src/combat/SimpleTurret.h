@@ -3,7 +3,11 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
+#include "platform/physics/PhysicsTypes.h"
+
 #include <glm/glm.hpp>
+
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -88,4 +92,6 @@ class SimpleTurret : public engine::Component {
     void CannonTurn();
     void PlaceFrontSight();
     engine::Routine SinkTurret();
+
+    std::vector<engine::RaycastHit> lockHits_;  // the lock sweep's hits, nearest first
 };

@@ -166,6 +166,15 @@ TEST_F(PlayerTurretTest, LockingTakesTheTankUnderTheCrosshairAndAnyPressUnlocks)
     EXPECT_FALSE(SoundManager::instance->lockSound->isPlaying());
 }
 
+TEST_F(PlayerTurretTest, TheLockSweepPassesOverThePlayersOwnTank) {
+    // Even when the player's hull shares the lock-able layer.
+    player->mainBody->SetLayer(11);
+    scene.Steps(1);
+    hud.lockButton->Press();
+    EXPECT_TRUE(turret->isLock);
+    EXPECT_EQ(turret->target.get(), enemy->mainBody.get());
+}
+
 TEST_F(PlayerTurretTest, TheDeathOfTheLockedTankReleasesTheLockAndOthersDoNot) {
     hud.lockButton->Press();
     ASSERT_TRUE(turret->isLock);
