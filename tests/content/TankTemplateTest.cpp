@@ -58,18 +58,9 @@ std::vector<Entry> Entries() {
     return all;
 }
 
-// A battle world where the effect templates exist even before the effects are made.
+// The battle's services and the game's templates.
 class TankTemplateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const auto& [key, name] : Catalogue().Find("effects")->asObject()) {
-            std::string error;
-            if (!scene.world->templates().FindTemplate(name.asString(), error)) {
-                scene.AddTemplate(R"({"name": ")" + name.asString() +
-                                  R"(", "components": [{"type": "AutoDestroy", "time": 1}]})");
-            }
-        }
-    }
     std::shared_ptr<const engine::Template> Find(const std::string& name) {
         std::string error;
         auto templ = scene.world->templates().FindTemplate(name, error);
