@@ -1,6 +1,11 @@
-# tb_library(NAME DIR [DEPS ...]): a static library of every .cpp file in src/DIR.
+# tb_library(NAME DIR [DEPS ...]): a static library of every .cpp file in src/DIR. DIR may
+# be a list ("a;b") for subsystems that call each other.
 function(tb_library name dir)
-    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    set(sources)
+    foreach(folder IN LISTS dir)
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     if(NOT sources)
         # A subsystem with no sources yet still gives a library to link against.
         set(sources ${CMAKE_BINARY_DIR}/empty.cpp)
