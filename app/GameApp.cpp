@@ -18,6 +18,7 @@
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
@@ -100,6 +101,11 @@ bool GameApp::Boot(std::string& error) {
         error = game ? (assets_ / "game.json").string() +
                            ": needs \"launchScene\" and \"persistentTemplates\""
                      : reason;
+        return false;
+    }
+    // The layer names and the project-wide layer pairs, before any data or world uses them.
+    if (!engine::LayerTable::Global().Load(*game, reason)) {
+        error = (assets_ / "game.json").string() + ": " + reason;
         return false;
     }
 
