@@ -133,10 +133,11 @@ def showcase_template(entry):
     return node(entry["name"], components=[model_component(look)], children=[main_body])
 
 
-# Collision layers of the tank parts: the player's hull and plates, an enemy's, the wheel
-# rays (which see the ground but no tank part), and the trigger spheres the enemy AI finds
-# tanks by (it looks for the player's only).
-PLAYER_LAYER, ENEMY_LAYER, WHEEL_LAYER = 8, 11, 9
+# Collision layers of the tank parts, by the names of the game's layer table: hulls, turrets
+# and their plates, and the wheel colliders (whose rays see the ground but no tank). The
+# enemy AI finds tanks by trigger spheres on layers of their own; it searches the player's.
+BODY_LAYER, WHEEL_LAYER = "Tank Body", "Wheels"
+BODY_LAYER_NUMBER = 11
 PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
 PLATE = 0.2  # armour plate collider thickness
 # Barrel recoil over normalised time: a sharp kick back, then a run out slowing to rest.
@@ -276,7 +277,7 @@ def battle_template(entry, catalogue, player):
     look = entry["look"]
     layout = Layout(look)
     drive = drive_values(entry, layout)
-    layer = PLAYER_LAYER if player else ENEMY_LAYER
+    layer = BODY_LAYER
     gear, left_visual, right_visual = running_gear(layout)
     left_nodes, left = wheel_colliders(layout, drive, -1)
     right_nodes, right = wheel_colliders(layout, drive, 1)
@@ -302,7 +303,8 @@ def battle_template(entry, catalogue, player):
                                      "turretBase": ref(turret_path),
                                      "cannonBase": ref(cannon_path),
                                      "mainCamera": ref(camera_path),
-                                     "lockLayer": 1 << ENEMY_LAYER}, **turret_values(entry)))
+                                     "lockLayer": 1 << BODY_LAYER_NUMBER},
+                                    **turret_values(entry)))
     else:
         body_components.append({"type": "VisibleController"})
 

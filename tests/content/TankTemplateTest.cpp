@@ -260,6 +260,16 @@ TEST_F(TankTemplateTest, TanksDriveTurnAndStop) {
         EXPECT_LT(std::abs(body.position().x - start.x), 1.0f) << "drifted sideways";
         EXPECT_GT(speed, top * 0.5f);
         EXPECT_LT(speed, top * 1.05f);
+        // The wheels spin about their axles and the tread moves with them.
+        for (const auto& wheel : status->simpleTank->visualLeftWheels) {
+            EXPECT_GT(std::abs(body.InverseTransformDirection(wheel->transform().up()).x), 0.999f);
+        }
+        EXPECT_LT(
+            std::abs(glm::dot(status->simpleTank->visualLeftWheels.front()->transform().forward(),
+                              body.forward())),
+            0.999f);
+        ASSERT_TRUE(status->simpleTank->leftTrack);
+        EXPECT_NE(status->simpleTank->leftOffsetX, 0.0f);
         controller->horizontal = 1.0f;
         scene.Seconds(3.0f);
         const float yaw = body.eulerAngles().y;
