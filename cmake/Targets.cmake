@@ -41,7 +41,10 @@ function(tb_test name dir)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests
         ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${name} PRIVATE TB_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+    # On the test sources only, not on the shared precompiled header: the path differs
+    # between checkouts, and in the header it would keep them from sharing cached results.
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${name} PROPERTIES
+        COMPILE_DEFINITIONS TB_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets")
     # The app tests build no code of the game (they run its binary): no shared header set.
     if(TB_PCH AND NOT name STREQUAL "test_app")
         if(name STREQUAL TB_PCH_TEST_OWNER)
