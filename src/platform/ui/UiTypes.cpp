@@ -10,7 +10,9 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/HealthBar.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/PanelAnimation.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -26,7 +28,9 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<CanvasScaler>("CanvasScaler", -100);
     registry.Register<UiRect>("UiRect", -100);
     registry.Register<CanvasGroup>("CanvasGroup", -100);
+    registry.Register<RectMask>("RectMask", -100);
     registry.Register<Image>("Image");
+    registry.Register<Panel>("Panel");
     registry.Register<Text>("Text");
     registry.Register<ToggleGroup>("ToggleGroup");
     registry.Register<Button>("Button");
