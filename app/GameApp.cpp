@@ -2,6 +2,7 @@
 
 #include "ViewerControls.h"
 #include "game/GameTypes.h"
+#include "platform/ads/HouseAdsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/SoundBankSynth.h"
@@ -119,6 +120,16 @@ bool GameApp::Boot(std::string& error) {
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
     input_ = &world_->AddSystem(std::make_unique<engine::Input>());
     world_->AddSystem(std::make_unique<engine::TweenManager>());
+    // Advertising: the local house-ads service, its interstitials promoting the catalogue.
+    engine::ads::HouseAdsSettings ads;
+    ads.productFeed = assets_ / "tanks.json";
+    for (const std::string& spec : options_.ads) {
+        if (!ads.Apply(spec, reason)) {
+            error = "--ads: " + reason;
+            return false;
+        }
+    }
+    world_->AddSystem(std::make_unique<engine::ads::HouseAdsService>(*world_, std::move(ads)));
     auto& ui = world_->AddSystem(std::make_unique<engine::UiSystem>(*world_));
     renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
     renderer_->SetOverlaySource(&ui);

@@ -27,6 +27,9 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     cli.add_option("--screenshot", options.screenshotFile, "Write a PNG of the view to this file");
     cli.add_option("--at", options.screenshotAt, "Game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--ads", options.ads,
+                   "House-ads settings, key=value[,...]: fill=always|never|N, latency=S, init=S, "
+                   "error=no-fill|network|internal, video=S, close-after=S, reward=N");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// What the command line asked for.
 struct LaunchOptions {
@@ -18,6 +19,7 @@ struct LaunchOptions {
     std::string assetsDir;
     std::string screenshotFile;
     double screenshotAt = 0.0;
+    std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
 };
 
 /// Parses the command line. Returns 0 to go on, or the exit code when it is done (help

@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "frontend/FrontendTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderTypes.h"
@@ -14,6 +16,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterFrontendTypes(registry);
+    RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterSandboxTypes(registry);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonActions.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
@@ -34,6 +35,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<ToggleGroup>("ToggleGroup");
     registry.Register<Button>("Button");
+    registry.Register<ButtonActions>("ButtonActions");
     registry.Register<Toggle>("Toggle");
     registry.Register<Slider>("Slider");
     registry.Register<Dropdown>("Dropdown");

@@ -1,0 +1,17 @@
+#include "frontend/PostProcessVolume.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/scene/World.h"
+
+void PostProcessVolume::OnEnable() {
+    if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
+        renderer->settings().bloomIntensity = bloomIntensity;
+        renderer->settings().bloomThreshold = bloomThreshold;
+    }
+}
+
+void PostProcessVolume::OnDisable() {
+    if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
+        renderer->settings().bloomIntensity = 0.0f;
+    }
+}
