@@ -7,11 +7,13 @@
 #include "frontend/MenuTankList.h"
 #include "frontend/PostProcessVolume.h"
 #include "frontend/PropertyPanel.h"
+#include "frontend/PurchaseHint.h"
 #include "frontend/RenderPipelineAsset.h"
 #include "frontend/SettingMenu.h"
 #include "frontend/ShopPanel.h"
 #include "frontend/ShowcaseOrbit.h"
 #include "frontend/StartMenu.h"
+#include "frontend/TankNumber.h"
 #include "frontend/TankSelect.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -30,4 +32,6 @@ void RegisterFrontendTypes(engine::TypeRegistry& registry) {
     registry.Register<PostProcessVolume>("PostProcessVolume");
     registry.Register<MenuMusic>("MenuMusic");
     registry.Register<ShowcaseOrbit>("ShowcaseOrbit");
+    registry.Register<TankNumber>("TankNumber");
+    registry.Register<PurchaseHint>("PurchaseHint");
 }

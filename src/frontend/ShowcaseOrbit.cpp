@@ -4,32 +4,27 @@
 
 #include <algorithm>
 
-void ShowcaseOrbit::Start() {
-    homePosition_ = transform().position();
-    homeRotation_ = transform().rotation();
-}
-
 void ShowcaseOrbit::LateUpdate() {
-    const bool title = titleScreen && titleScreen->activeInHierarchy();
+    const Mode mode =
+        titleScreen && titleScreen->activeInHierarchy() ? Mode::Title : Mode::Selection;
     const float dt = time().unscaledDeltaTime();
-    if (title) {
-        orbiting_ = true;
-        returning_ = 0.0f;
-        transform().RotateAround(pivot, glm::vec3(0.0f, 1.0f, 0.0f), degreesPerSecond * dt);
-        return;
-    }
-    if (orbiting_) {
-        // Left the title screen: glide home from wherever the orbit got to.
-        orbiting_ = false;
-        returning_ = std::max(returnSeconds, 1e-3f);
+    const engine::GameObject* view = (mode == Mode::Title ? titleView : selectionView).get();
+    if (mode != mode_) {
+        // A new screen: glide from wherever the camera is to that screen's view.
+        mode_ = mode;
+        glide_ = view != nullptr ? std::max(glideSeconds, 1e-3f) : 0.0f;
         fromPosition_ = transform().position();
         fromRotation_ = transform().rotation();
     }
-    if (returning_ > 0.0f) {
-        returning_ = std::max(0.0f, returning_ - dt);
-        const float t = 1.0f - returning_ / std::max(returnSeconds, 1e-3f);
+    if (glide_ > 0.0f && view != nullptr) {
+        glide_ = std::max(0.0f, glide_ - dt);
+        const float t = 1.0f - glide_ / std::max(glideSeconds, 1e-3f);
         const float eased = t * t * (3.0f - 2.0f * t);
-        transform().SetPosition(glm::mix(fromPosition_, homePosition_, eased));
-        transform().SetRotation(glm::slerp(fromRotation_, homeRotation_, eased));
+        transform().SetPosition(glm::mix(fromPosition_, view->transform().position(), eased));
+        transform().SetRotation(glm::slerp(fromRotation_, view->transform().rotation(), eased));
+        return;
+    }
+    if (mode == Mode::Title) {
+        transform().RotateAround(pivot, glm::vec3(0.0f, 1.0f, 0.0f), degreesPerSecond * dt);
     }
 }

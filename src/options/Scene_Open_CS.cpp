@@ -82,14 +82,25 @@ engine::Routine Scene_Open_CS::Fade_Out() {
 
 void Scene_Open_CS::LoadScene(engine::GameObject* button, engine::World& world,
                               std::string_view sceneName) {
-    if (button != nullptr) {
-        if (auto* fader = button->GetComponent<Scene_Open_CS>();
-            fader != nullptr && fader->isActiveAndEnabled() && fader->Scene_Name == sceneName) {
-            fader->Button_Push();
-            return;
-        }
+    auto usable = [&](const Scene_Open_CS* fader) {
+        return fader != nullptr && fader->isActiveAndEnabled() && fader->Scene_Name == sceneName;
+    };
+    // The button's own fader first, else any fader of the scene that leaves for that scene.
+    Scene_Open_CS* fader = button != nullptr ? button->GetComponent<Scene_Open_CS>() : nullptr;
+    if (!usable(fader)) {
+        fader = nullptr;
+        world.ForEachComponent([&](engine::Component& c) {
+            if (auto* candidate = dynamic_cast<Scene_Open_CS*>(&c);
+                fader == nullptr && usable(candidate) && !candidate->gameObject().persistent()) {
+                fader = candidate;
+            }
+        });
     }
-    world.LoadScene(sceneName);
+    if (fader != nullptr) {
+        fader->Button_Push();
+    } else {
+        world.LoadScene(sceneName);
+    }
 }
 
 void Scene_Open_CS::SetMasterVolume(float volume) {

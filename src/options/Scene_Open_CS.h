@@ -36,8 +36,9 @@ class Scene_Open_CS : public engine::Component {
     /// True once pushed: the scene is on its way out.
     bool pushed() const { return pushed_; }
 
-    /// Loads a scene through the fader on `button` when it has one for that scene, so the
-    /// screen and sound fade out first; otherwise asks the world to load it at once.
+    /// Loads a scene through a fader for that scene, so the screen and sound fade out first:
+    /// the one on `button`, else the first one in the scene; without one the world loads
+    /// the scene at once.
     static void LoadScene(engine::GameObject* button, engine::World& world,
                           std::string_view sceneName);
 
