@@ -559,6 +559,8 @@ def gaming_menu():
                                                  anchoredPosition=[0, 130 - i * 180])]
                             + r["components"][1:]}) for i, r in enumerate(rows)] + [back])
     menu = node("Menu", [stretch(), {"type": "Image", "color": [0.01, 0.02, 0.04, 0.6]},
+                         {"type": "PanelAnimation", "duration": 0.2, "closedScale": 0.85,
+                          "ease": 17},
                          {"type": "GamingMenu", "fpsCounter": {"ref": "Fps"},
                           "qualityToggle": {"ref": base + "/Quality"},
                           "fpsToggle": {"ref": base + "/ShowFps"},

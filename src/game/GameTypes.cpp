@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "battle/BattleTypes.h"
+#include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "options/OptionsTypes.h"
@@ -19,5 +21,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterBattleTypes(registry);
+    RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }

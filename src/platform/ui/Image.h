@@ -23,10 +23,13 @@ class Image : public Graphic {
   public:
     static void DeclareFields(FieldList<Image>& f) {
         DeclareGraphicFields(f);
-        f("sprite", &Image::spritePath)("type", &Image::type)("fillMethod", &Image::fillMethod)(
-            "fillOrigin", &Image::fillOrigin)("fillAmount", &Image::fillAmount)(
-            "fillClockwise", &Image::fillClockwise)("border", &Image::border)(
-            "pixelsPerUnit", &Image::pixelsPerUnit)("preserveAspect", &Image::preserveAspect);
+        // "type" names the component in data files, so data sets the image type as
+        // "imageType".
+        f("sprite", &Image::spritePath)("type", &Image::type)("imageType", &Image::type)(
+            "fillMethod", &Image::fillMethod)("fillOrigin", &Image::fillOrigin)(
+            "fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise)(
+            "border", &Image::border)("pixelsPerUnit", &Image::pixelsPerUnit)(
+            "preserveAspect", &Image::preserveAspect);
     }
 
     /// Image file under the assets folder, loaded on first draw; empty: no texture.

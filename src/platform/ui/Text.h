@@ -23,6 +23,7 @@ class Text : public Graphic {
             "bestFit", &Text::bestFit)("minSize", &Text::minSize)("maxSize", &Text::maxSize)(
             "shadowColor", &Text::shadowColor)("shadowOffset", &Text::shadowOffset)(
             "outlineColor", &Text::outlineColor)("outlineWidth", &Text::outlineWidth);
+        f.Range("fontSize", 1, 500).Range("minSize", 1, 500).Range("maxSize", 1, 500);
     }
 
     Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
