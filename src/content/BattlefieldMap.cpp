@@ -174,8 +174,10 @@ void BattlefieldMap::CollectFlats() {
                     continue;
                 }
                 const glm::vec3 p = wall->position();
-                const glm::vec2 halfSize(builder->X_Number * builder->X_Spacing * 0.5f + 1.5f,
-                                         builder->Z_Number * builder->Z_Spacing * 0.5f + 1.5f);
+                // Level a cell beyond the footprint, so no sloping triangle reaches under it.
+                const float margin = 1.5f + cellSize;
+                const glm::vec2 halfSize(builder->X_Number * builder->X_Spacing * 0.5f + margin,
+                                         builder->Z_Number * builder->Z_Spacing * 0.5f + margin);
                 flats_.push_back({{p.x, p.z},
                                   0.0f,
                                   halfSize,
