@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -84,6 +85,9 @@ struct GlBackend::Impl {
     std::vector<UiTexture> uiTextures;
     int64_t frameNumber = 0;
     int errorsLogged = 0;
+    bool timing = false;
+    RenderStats* timingStats = nullptr;
+    std::chrono::steady_clock::time_point passStart;
 
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
@@ -110,7 +114,21 @@ struct GlBackend::Impl {
     void PostProcess(const Frame& f, int width, int height);
     void DrawOverlay(const UiDrawList& list, int width, int height);
     void CheckErrors(RenderStats& stats, const char* where);
+    // Ends a pass: with timing on, waits for the driver and books the time since the last
+    // mark to `pass`.
+    void Mark(RenderPass pass);
 };
+
+void GlBackend::Impl::Mark(RenderPass pass) {
+    if (!timing) {
+        return;
+    }
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    timingStats->passMilliseconds[static_cast<int>(pass)] +=
+        std::chrono::duration<float, std::milli>(now - passStart).count();
+    passStart = now;
+}
 
 namespace {
 
@@ -515,12 +533,15 @@ bool GlBackend::Impl::DrawShadows(const Frame& f, glm::mat4& lightViewProj) {
         }
         UniformMat4(p[Uniform::Model], r->transform().localToWorldMatrix());
         glBindVertexArray(r->mesh->gpu().vao);
+        f.stats.stateChanges += 2;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r->mesh->indices.size()), GL_UNSIGNED_INT,
                        nullptr);
         ++f.stats.drawCalls;
         f.stats.triangles += static_cast<int>(r->mesh->triangleCount());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    f.stats.stateChanges += 2;
+    Mark(RenderPass::Shadow);
     return true;
 }
 
@@ -610,6 +631,7 @@ void GlBackend::Impl::DrawMeshes(const Frame& f, const Renderer::View& v,
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
+    f.stats.stateChanges += 21;
 
     static const Material kDefault("default");
     const Material* lastMaterial = nullptr;
@@ -618,6 +640,7 @@ void GlBackend::Impl::DrawMeshes(const Frame& f, const Renderer::View& v,
         const Material& m = item.material != nullptr ? *item.material : kDefault;
         if (&m != lastMaterial) {
             lastMaterial = &m;
+            f.stats.stateChanges += 7;
             UniformVec4(p[Uniform::Color], m.color);
             UniformVec3(p[Uniform::Emission], m.emission);
             glUniform1i(p[Uniform::Lit], m.lit ? 1 : 0);
@@ -635,7 +658,9 @@ void GlBackend::Impl::DrawMeshes(const Frame& f, const Renderer::View& v,
         if (item.mesh != lastMesh) {
             lastMesh = item.mesh;
             glBindVertexArray(item.mesh->gpu().vao);
+            ++f.stats.stateChanges;
         }
+        f.stats.stateChanges += 3;
         const glm::mat4& model = item.renderer->transform().localToWorldMatrix();
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         UniformMat4(p[Uniform::Model], model);
@@ -759,6 +784,7 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, bool sha
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
             DrawSky(f, v);
+            Mark(RenderPass::Sky);
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
@@ -802,6 +828,7 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, bool sha
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     glDisable(GL_BLEND);
     DrawMeshes(f, v, opaque, shadows, lightViewProj);
+    Mark(RenderPass::Opaque);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -810,6 +837,7 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, bool sha
         glDisable(GL_BLEND);
     }
     DrawParticles(f, v);
+    Mark(RenderPass::Transparent);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -953,6 +981,16 @@ void GlBackend::DrawFrame(const Frame& f) {
     const int width = s.context->drawableWidth();
     const int height = s.context->drawableHeight();
     const bool high = f.quality == RenderQuality::High;
+    s.timing = f.passTiming;
+    s.timingStats = &f.stats;
+    for (float& ms : f.stats.passMilliseconds) {
+        ms = 0.0f;
+    }
+    if (s.timing) {
+        glFinish();
+        s.passStart = std::chrono::steady_clock::now();
+    }
+    f.stats.stateChanges = 0;
     s.EnsureTargets(width, height, high);
 
     glm::mat4 lightViewProj(1.0f);
@@ -970,9 +1008,11 @@ void GlBackend::DrawFrame(const Frame& f) {
     }
     if (high) {
         s.PostProcess(f, width, height);
+        s.Mark(RenderPass::Post);
     }
     if (f.overlay != nullptr) {
         s.DrawOverlay(*f.overlay, width, height);
+        s.Mark(RenderPass::Ui);
     }
     s.CheckErrors(f.stats, "frame");
 }

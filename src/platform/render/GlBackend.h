@@ -28,6 +28,7 @@ class GlBackend {
         const RenderSettings& settings;
         RenderQuality quality;
         const UiDrawList* overlay;
+        bool passTiming;
         RenderStats& stats;
     };
 

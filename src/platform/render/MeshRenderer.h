@@ -29,6 +29,14 @@ class MeshRenderer : public Component {
     glm::vec3 emission{0.0f};
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Never moves, changes or leaves: merged with its neighbours into static batches when
+    /// the scene is drawn ("static" in data files).
+    bool isStatic = false;
+    /// Drawn instead of `mesh` beyond `lodDistance` (scaled by the quality level); when
+    /// null, nothing is drawn beyond that distance.
+    std::shared_ptr<Mesh> lodMesh;
+    /// Distance from the camera in world units where `lodMesh` takes over; 0: never.
+    float lodDistance = 0.0f;
 
     static void DeclareFields(FieldList<MeshRenderer>& f);
 

@@ -11,6 +11,7 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -248,8 +249,12 @@ void Renderer::Render(World& world) {
         screen.width = context_->drawableWidth();
         screen.height = context_->drawableHeight();
     }
+    const auto prepareStart = std::chrono::steady_clock::now();
     BuildViews(world);
     UpdateVisibility();
+    stats_.prepareMilliseconds =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - prepareStart)
+            .count();
     stats_.cameras = static_cast<int>(views_.size());
     stats_.drawCalls = 0;
     stats_.triangles = 0;
@@ -262,8 +267,8 @@ void Renderer::Render(World& world) {
         overlay_->BuildOverlay(overlayList_, world.screen().width, world.screen().height);
         overlay = &overlayList_;
     }
-    GlBackend::Frame frame{views_,       renderers_, lights_,  particles_, sun(),
-                           mainCamera(), settings_,  quality_, overlay,    stats_};
+    GlBackend::Frame frame{views_,    renderers_, lights_, particles_,  sun(), mainCamera(),
+                           settings_, quality_,   overlay, passTiming_, stats_};
     gl_->DrawFrame(frame);
 }
 

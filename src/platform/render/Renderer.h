@@ -28,15 +28,26 @@ class World;
 /// multisampling and bloom as well.
 enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
 
+/// The stages of a frame whose cost pass timing measures.
+enum class RenderPass { Shadow, Opaque, Sky, Transparent, Post, Ui, Count };
+
 /// Counters of the last frame.
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
+    /// Graphics state set between draws: programs, meshes, textures, blending and uniform
+    /// uploads, each counted once.
+    int stateChanges = 0;
     /// Renderers seen by at least one camera.
     int visibleRenderers = 0;
     int cameras = 0;
     /// Graphics errors seen while drawing the frame (0 when all is well).
     int errors = 0;
+    /// Milliseconds each pass took until the graphics driver finished it (pass timing on;
+    /// otherwise 0).
+    float passMilliseconds[static_cast<int>(RenderPass::Count)] = {};
+    /// Milliseconds of the renderer's own work before drawing (visibility, sorting).
+    float prepareMilliseconds = 0.0f;
 };
 
 /// The rendering service: each frame works out which renderers each camera sees (and
@@ -68,6 +79,11 @@ class Renderer : public WorldSystem {
     bool SaveScreenshot(const std::filesystem::path& path);
     /// Copies the last drawn frame, RGBA8, top row first; false without graphics.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    /// Measures each pass to the end of its drawing (waits for the driver between passes,
+    /// which costs a little; off by default).
+    void SetPassTiming(bool on) { passTiming_ = on; }
+    bool passTiming() const { return passTiming_; }
 
     /// Blocks until the graphics driver has finished every frame drawn so far.
     void WaitForGpu();
@@ -120,6 +136,7 @@ class Renderer : public WorldSystem {
     RenderSettings settings_;
     RenderQuality quality_ = RenderQuality::High;
     UiOverlaySource* overlay_ = nullptr;
+    bool passTiming_ = false;
     UiDrawList overlayList_;
     RenderStats stats_;
     float fps_ = 0.0f;
