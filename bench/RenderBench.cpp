@@ -98,7 +98,7 @@ BENCHMARK(BM_RenderFrame)
 
 // Ten tank-like groups of 179 parts (tracks moving every frame), 60 houses with roofs,
 // 100 walls and 100 rocks over a ground plane, seen from the scene's own camera.
-// Args: quality.
+// Args: quality, render scale in percent.
 void BM_BattleScale(benchmark::State& state) {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     auto context = OffscreenContext::Create(1280, 720);
@@ -109,6 +109,7 @@ void BM_BattleScale(benchmark::State& state) {
     World world;
     Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(context.get()));
     renderer.SetQuality(static_cast<int>(state.range(0)));
+    renderer.SetRenderScale(static_cast<float>(state.range(1)) / 100.0f);
     renderer.settings().fog = state.range(0) >= 2;
     auto* scene = world.CreateObject("Battle").AddComponent<BattleScaleScene>();
     scene->SetCameraAngle(20.0f);
@@ -124,8 +125,8 @@ void BM_BattleScale(benchmark::State& state) {
     Report(state, world, renderer);
 }
 BENCHMARK(BM_BattleScale)
-    ->ArgsProduct({{0, 1, 2}})
-    ->ArgNames({"quality"})
+    ->ArgsProduct({{0, 1, 2}, {100, 75}})
+    ->ArgNames({"quality", "scale"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -54,6 +54,22 @@ std::shared_ptr<Mesh> RoofMesh() {
     return m;
 }
 
+// A track piece seen from afar: a box without the two faces that touch its neighbours.
+std::shared_ptr<Mesh> FarTrackPieceMesh() {
+    auto m = MeshBuilder::Box();
+    // The box's faces come as quads in the order +Z, -Z, +X, -X, +Y, -Y.
+    m->positions.erase(m->positions.begin(), m->positions.begin() + 8);
+    m->normals.erase(m->normals.begin(), m->normals.begin() + 8);
+    m->uvs.erase(m->uvs.begin(), m->uvs.begin() + 8);
+    m->indices.erase(m->indices.begin(), m->indices.begin() + 12);
+    for (uint32_t& i : m->indices) {
+        i -= 8;
+    }
+    m->SetName("track piece far");
+    m->MarkDirty();
+    return m;
+}
+
 }  // namespace
 
 // The shared meshes and materials of the scene: one of each, so that parts batch.
@@ -61,6 +77,7 @@ struct BattleScaleScene::Palette {
     std::shared_ptr<Mesh> box = RenderResources::Global().FindMesh("box");
     std::shared_ptr<Mesh> cylinder = RenderResources::Global().FindMesh("cylinder");
     std::shared_ptr<Mesh> wheelFar = MeshBuilder::Cylinder(0.5f, 2.0f, 8);
+    std::shared_ptr<Mesh> trackFar = FarTrackPieceMesh();
     std::shared_ptr<Mesh> roof = RoofMesh();
     std::shared_ptr<Mesh> rock = MeshBuilder::Sphere(0.5f, 8, 6);
     std::shared_ptr<Material> paint = std::make_shared<Material>("paint");
@@ -140,11 +157,14 @@ void BattleScaleScene::BuildTank(const Palette& p, const glm::vec3& center, floa
             tank.wheels.push_back(&wheel.transform());
         }
         for (int i = 0; i < trackPiecesPerSide; ++i) {
+            // Track pieces are kept at every distance (together they make the dark band
+            // along the tank's side), with fewer faces far away.
             GameObject& piece = Part(tank.root, "Track Piece", p.box, p.track, {x, 0, 0}, {},
                                      {0.5f, 0.06f, 0.13f}, glm::vec4(1.0f));
             if (detailMeshes) {
-                // Beyond this the pieces are a pixel or two: the hull hides their absence.
-                piece.GetComponent<MeshRenderer>()->lodDistance = 90.0f;
+                auto* r = piece.GetComponent<MeshRenderer>();
+                r->lodMesh = p.trackFar;
+                r->lodDistance = 30.0f;
             }
             tank.track.push_back(&piece.transform());
         }

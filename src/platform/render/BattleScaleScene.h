@@ -31,7 +31,7 @@ class BattleScaleScene : public Component {
     int rocks = 100;
     /// Village objects are marked static, so they are merged into static batches.
     bool staticVillage = true;
-    /// Wheels get a simpler far mesh and track pieces a draw distance.
+    /// Road wheels and track pieces get simpler meshes for far away.
     bool detailMeshes = true;
     /// Tanks drive and their tracks run; false keeps a still picture.
     bool driving = true;

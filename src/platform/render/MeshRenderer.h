@@ -59,8 +59,13 @@ class MeshRenderer : public Component {
   private:
     friend class Renderer;
     friend class GlBackend;
+    friend class StaticBatcher;
     Renderer* renderer_ = nullptr;
     size_t slot_ = 0;
+    // Cell index in the static batcher (-1: not held, -2: waiting to be placed) and the
+    // place among the cell's members.
+    int32_t staticCell_ = -1;
+    size_t staticSlot_ = 0;
     bool visible_ = false;
     bool ownMaterial_ = false;
     Bounds worldBounds_;
