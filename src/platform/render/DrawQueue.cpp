@@ -51,6 +51,14 @@ void DrawQueue::Clear() {
     batches_.clear();
 }
 
+void DrawQueue::Reserve(size_t items) {
+    if (items_.capacity() < items) {
+        items_.reserve(items);
+        order_.reserve(items);
+        batches_.reserve(items);
+    }
+}
+
 void DrawQueue::Add(const DrawKey& key, const glm::mat4& m, const glm::vec4& tint, float distance) {
     Item& item = items_.emplace_back();
     item.key = key;

@@ -55,6 +55,8 @@ class DrawQueue {
   public:
     /// Empties the queue, keeping its memory.
     void Clear();
+    /// Makes room for `items` objects, so filling the queue allocates nothing.
+    void Reserve(size_t items);
     /// Queues one object with its model matrix, tint and distance from the camera.
     void Add(const DrawKey& key, const glm::mat4& model, const glm::vec4& tint, float distance);
     /// Sorts the queued objects into batches and appends their instance data to

@@ -739,8 +739,8 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
 
 void GlBackend::Impl::BuildDome() {
     // Rings of equal elevation, close together near the horizon where the gradient bends.
-    constexpr float kElevations[] = {-90, -30, -14, -8, -4, -2, -1, 0,  1,  2,
-                                     4,   7,   11,  16, 23, 32, 45, 60, 75, 90};
+    constexpr float kElevations[] = {-90, -30, -14, -8, -4, -2, -1, -0.5f, -0.25f, 0,  0.5f, 1,
+                                     2,   4,   7,   11, 16, 23, 32, 45,    60,     75, 90};
     constexpr int kSegments = 32;
     constexpr int kRings = static_cast<int>(sizeof(kElevations) / sizeof(kElevations[0]));
     std::vector<glm::vec3> positions;

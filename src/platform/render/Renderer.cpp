@@ -535,12 +535,23 @@ void Renderer::Render(World& world) {
     } else {
         shadow_.active = false;
     }
+    // Room for everything that could be drawn, made when the scene grows, not per frame.
+    size_t most = renderers_.size();
+    for (const StaticBatcher::Cell& cell : static_.cells()) {
+        most += cell.batches.size();
+    }
     for (ViewQueues& q : queues_) {
         q.opaque.Clear();
         q.transparent.Clear();
+        q.opaque.Reserve(most);
+        q.transparent.Reserve(most);
     }
     shadowQueue_.Clear();
+    shadowQueue_.Reserve(most);
     instances_.clear();
+    if (instances_.capacity() < most * (views_.size() + 1)) {
+        instances_.reserve(most * (views_.size() + 1));
+    }
     changed_.clear();
     changedState_.clear();
     visibleCount_ = 0;
