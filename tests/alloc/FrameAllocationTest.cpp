@@ -90,8 +90,10 @@ TEST(FrameAllocationTest, BattleScaleFramesDrawnOffscreenAllocateNothing) {
     battle.SetActive(false);
     auto* scene = battle.AddComponent<engine::BattleScaleScene>();
     scene->tanks = 4;
-    scene->cameraOrbitSpeed = 40.0f;
     battle.SetActive(true);
+    // A fixed view: the driver compiles a shader the first time a new kind of draw shows up
+    // (its allocations are not ours), while the tanks still drive in and out of detail.
+    scene->SetCameraAngle(30.0f);
     for (int level = 0; level <= 2; ++level) {
         renderer.SetQuality(level);
         renderer.settings().fog = level == 2;
