@@ -3,8 +3,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
 
-void PostProcessVolume::OnEnable() {
+void PostProcessVolume::Apply() {
     if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
+        renderer->qualitySettings().bloom = isActiveAndEnabled();
         renderer->settings().bloomIntensity = bloomIntensity;
         renderer->settings().bloomThreshold = bloomThreshold;
     }
@@ -12,6 +13,6 @@ void PostProcessVolume::OnEnable() {
 
 void PostProcessVolume::OnDisable() {
     if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
-        renderer->settings().bloomIntensity = 0.0f;
+        renderer->qualitySettings().bloom = false;
     }
 }

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 void QualityManager::Init() {
-    // A scene load brings new cameras and its own look: put the chosen quality back on them.
+    // A scene brings its own look (a map may turn fog on): put the chosen quality back.
     world().sceneLoaded.Subscribe(*this, [this](const std::string&) { SetQuality(quality_); });
     SetQuality(prefs().GetInt(Constants::Quality, 1) == 1 ? QualityType::High : QualityType::Low);
     // A display that reports no refresh rate counts as 60 Hz.
@@ -34,6 +34,7 @@ void QualityManager::SetQuality(QualityType qualityType) {
     }
     if (PostProcessVolume* post = volume.get()) {
         post->SetEnabled(qualityType == QualityType::High);
+        post->Apply();  // the level's own defaults were just put back
     }
     if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
         renderer->settings().fog = qualityType == QualityType::High;
