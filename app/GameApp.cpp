@@ -19,6 +19,7 @@
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
@@ -127,6 +128,11 @@ bool GameApp::Boot(std::string& error) {
     if (persistent->asArray().size() > kMaxPersistentTemplates) {
         error = (assets_ / "game.json").string() + ": more than " +
                 std::to_string(kMaxPersistentTemplates) + " \"persistentTemplates\"";
+        return false;
+    }
+    // The layer names and the project-wide layer pairs, before any data or world uses them.
+    if (!engine::LayerTable::Global().Load(*game, reason)) {
+        error = (assets_ / "game.json").string() + ": " + reason;
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/FieldTraits.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -122,8 +123,8 @@ std::string ParentPlace(const std::string& where) {
 
 }  // namespace
 
-Template::Template(std::string name, TemplateNode root)
-    : name_(std::move(name)), root_(std::move(root)) {
+Template::Template(std::string name, TemplateNode root, int poolCapacity)
+    : name_(std::move(name)), root_(std::move(root)), poolCapacity_(poolCapacity) {
     // Counted without recursion; the tree may come from code, unchecked.
     objectCount_ = 0;
     std::vector<std::pair<const TemplateNode*, int>> stack{{&root_, 1}};
@@ -200,11 +201,12 @@ bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNo
         return false;
     }
     if (const Value* layer = data.Find("layer")) {
-        if (!layer->isInt() || layer->asInt() < 0 || layer->asInt() > 31) {
-            error = here + "\"layer\" must be an integer from 0 to 31";
+        // A number from 0 to 31 or a name from the game's layer table.
+        std::string reason;
+        if (!LayerTable::Global().ReadLayer(*layer, out.layer, reason)) {
+            error = here + "\"layer\": " + reason;
             return false;
         }
-        out.layer = static_cast<int>(layer->asInt());
     }
     if (const Value* active = data.Find("active")) {
         if (!active->isBool()) {
