@@ -55,6 +55,7 @@ function(tb_test name dir)
         else()
             target_precompile_headers(${name} REUSE_FROM ${TB_PCH_TEST_OWNER})
         endif()
+    endif()
     # Parameterised tests are named by their cases; the printed parameter values (often raw
     # bytes) stay out of the CTest names so that "ctest -R" can pick them.
     if(DEFINED TB_TEST_ENVIRONMENT)

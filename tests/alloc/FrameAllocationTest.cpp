@@ -48,9 +48,7 @@ TEST(FrameAllocationTest, SandboxFramesAllocateNothingOnceRunning) {
 // Drawing too: batching, culling, instance streaming and the frame graph reuse their
 // memory from frame to frame at every quality level.
 TEST(FrameAllocationTest, BattleScaleFramesDrawnOffscreenAllocateNothing) {
-#ifdef TB_SANITIZED
-    GTEST_SKIP() << "the sanitizer's allocator is in charge here";
-#endif
+    TB_SKIP_WHEN_SANITIZED();
     auto context = engine::test::MakeContext(160, 90);
     ASSERT_NE(context, nullptr);
     engine::World world;
@@ -70,11 +68,11 @@ TEST(FrameAllocationTest, BattleScaleFramesDrawnOffscreenAllocateNothing) {
         for (int i = 0; i < 30; ++i) {
             world.Frame(1.0f / 60.0f);
         }
-        const long before = allocations.load();
+        const long before = alloc_test::AllocationCount();
         for (int i = 0; i < 30; ++i) {
             world.Frame(1.0f / 60.0f);
         }
-        EXPECT_EQ(allocations.load() - before, 0) << "level " << level;
+        EXPECT_EQ(alloc_test::AllocationCount() - before, 0) << "level " << level;
         EXPECT_EQ(renderer.stats().errors, 0);
     }
 }
