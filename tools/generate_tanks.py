@@ -388,7 +388,7 @@ def showroom_scene(catalogue):
             x = (k - (len(names) - 1) / 2) * 9.0
             parade.append({"template": name, "position": r4([float(x), 0.0, row * 13.0 - 13.0]),
                            "rotation": [0.0, 200.0, 0.0]})
-    parade.append(node("Main Camera", (0, 10, -40), (15, 0, 0), tag="MainCamera",
+    parade.append(node("Main Camera", (0, 11, -47), (14, 0, 0), tag="MainCamera",
                        components=[{"type": "Camera", "fieldOfView": 50, "farClipPlane": 900}]))
     ground = node("FlatGround_Showroom", (-100, 0, -20), children=parade)
     return {"objects": [{"template": "Battlefield", "children": [ground]}]}

@@ -40,7 +40,7 @@ class BattlefieldMap : public engine::Component {
     int rockCount = 70;
     /// Levelled radius around each spawn point, and how high above the ground it is set.
     float spawnFlatRadius = 14.0f;
-    float spawnHeight = 1.5f;
+    float spawnHeight = 0.8f;
 
     static void DeclareFields(engine::FieldList<BattlefieldMap>& f);
 

@@ -299,3 +299,38 @@ TEST_F(TankTemplateTest, APlayerShellOnAnEnemyPlateIsAHitOnThatTank) {
 }
 
 }  // namespace
+
+namespace {
+
+// Set down at the battle map's spawn points the way the battle does it (the hull moved onto
+// the point, turned by a random yaw), every tank settles level on its wheels.
+TEST_F(TankTemplateTest, TanksSettleOnEverySpawnPointOfTheMap) {
+    engine::GameObject* map = scene.world->Instantiate(*Find("Battlefield"));
+    ASSERT_NE(map, nullptr);
+    const auto points = map->transform().Find("SpawnPoints")->children();
+    const auto entries = Entries();
+    std::vector<SimpleTankStatus*> tanks;
+    for (size_t i = 0; i < points.size(); ++i) {
+        // Ten templates from both lists, light and heavy, one to a spawn point.
+        const Entry& entry = entries[(i * 7) % entries.size()];
+        engine::GameObject* tank = Spawn(entry.Template(), glm::vec3(0.0f));
+        auto* status = tank->GetComponent<SimpleTankStatus>();
+        engine::Transform& body = status->mainBody->transform();
+        body.SetPosition(points[i]->position());
+        body.SetLocalRotation(engine::math::Euler({0.0f, 37.0f * static_cast<float>(i), 0.0f}));
+        tanks.push_back(status);
+    }
+    scene.Seconds(4.0f);
+    for (SimpleTankStatus* status : tanks) {
+        SCOPED_TRACE(status->gameObject().name());
+        const engine::Transform& body = status->mainBody->transform();
+        EXPECT_GT(body.up().y, std::cos(2.0f * engine::math::kDeg2Rad));
+        for (const auto& wheel : status->simpleTank->leftWheelColliders) {
+            EXPECT_TRUE(wheel->isGrounded());
+        }
+        EXPECT_LT(glm::length(body.gameObject().GetComponent<engine::Rigidbody>()->velocity()),
+                  0.1f);
+    }
+}
+
+}  // namespace
