@@ -8,8 +8,8 @@
 class PostProcessVolume : public engine::Component {
   public:
     static void DeclareFields(engine::FieldList<PostProcessVolume>& f) {
-        f("bloomIntensity", &PostProcessVolume::bloomIntensity)(
-            "bloomThreshold", &PostProcessVolume::bloomThreshold);
+        f("bloomIntensity", &PostProcessVolume::bloomIntensity)("bloomThreshold",
+                                                                &PostProcessVolume::bloomThreshold);
         f.Op("Apply", &PostProcessVolume::Apply);
     }
 

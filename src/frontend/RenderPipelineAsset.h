@@ -10,8 +10,8 @@ class RenderPipelineAsset : public engine::Component {
   public:
     static void DeclareFields(engine::FieldList<RenderPipelineAsset>& f) {
         f("renderQuality", &RenderPipelineAsset::renderQuality)(
-            "renderScale", &RenderPipelineAsset::renderScale)(
-            "shadowDistance", &RenderPipelineAsset::shadowDistance)(
+            "renderScale", &RenderPipelineAsset::renderScale)("shadowDistance",
+                                                              &RenderPipelineAsset::shadowDistance)(
             "shadowMapSize", &RenderPipelineAsset::shadowMapSize)(
             "drawDistance", &RenderPipelineAsset::drawDistance);
     }

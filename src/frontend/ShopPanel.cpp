@@ -10,6 +10,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
+#include <algorithm>
+
 namespace {
 
 AdManager* Ads() {
@@ -29,8 +31,10 @@ void ShopPanel::Awake() {
             videosText = child->gameObject().GetComponent<engine::Text>();
         }
     }
+    // Kept in the tip's own layout units rather than pixels: the panel may be opening (and
+    // so scaled) at its creation, and the tip must come back to its place, not to a snapshot.
     if (engine::UiRect* rect = RectOf(addCoinsText)) {
-        startPos = rect->position();
+        startPos = {rect->anchoredPosition, rect->z};
     }
     // Released when the panel is destroyed: the ad manager outlives the menu scene, and a
     // panel that is gone must neither hear of a reward nor pay it.
@@ -81,17 +85,17 @@ void ShopPanel::ShowTip(int coin) {
         return;
     }
     tip_.Kill();
-    rect->SetPosition(startPos);
-    // 100 pixels on a 1080-pixel-high screen.
-    const float rise = static_cast<float>(world().screen().height) * 0.09259259f;
-    glm::vec3 end = startPos;
-    end.y += rise;
+    rect->anchoredPosition = glm::vec2(startPos);
+    // 100 pixels on a 1080-pixel-high screen, in the tip's layout units.
+    const float pixels = static_cast<float>(world().screen().height) * 0.09259259f;
+    const float scale = std::max(1e-4f, rect->Layout().canvasScale);
+    const glm::vec3 end = startPos + glm::vec3(0.0f, pixels / scale, 0.0f);
     tip_ = engine::Tweens(world())
                .Vec3(
-                   *this, [rect] { return rect->position(); },
-                   [rect](const glm::vec3& p) { rect->SetPosition(p); }, end, 1.0f)
+                   *this, [this, rect] { return glm::vec3(rect->anchoredPosition, startPos.z); },
+                   [rect](const glm::vec3& p) { rect->anchoredPosition = glm::vec2(p); }, end, 1.0f)
                .OnComplete([this, rect] {
-                   rect->SetPosition(startPos);
+                   rect->anchoredPosition = glm::vec2(startPos);
                    if (addCoinsText) {
                        addCoinsText->SetText("");
                    }

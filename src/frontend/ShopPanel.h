@@ -41,6 +41,7 @@ class ShopPanel : public engine::Component {
     void OnVideoClicked();
 
     engine::Text* videosText = nullptr;
+    /// Where the tip rests (its anchored position and depth), taken at creation.
     glm::vec3 startPos{0.0f};
     int subscription_ = 0;
     engine::TweenHandle tip_;

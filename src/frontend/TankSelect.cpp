@@ -33,6 +33,16 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 }  // namespace
 
 void TankSelect::Start() {
+    Prepare();
+}
+
+void TankSelect::Prepare() {
+    // Once, before the first frame, or earlier when a button is pressed in the very frame
+    // the scene opened.
+    if (prepared_) {
+        return;
+    }
+    prepared_ = true;
     const int count = static_cast<int>(tankTemplates.size());
     ID = PassID::instance != nullptr ? PassID::instance->selectTankId : 0;
     // A carrier naming a tank the list no longer has falls back to the nearest one.
@@ -113,6 +123,7 @@ engine::GameObject* TankSelect::Spawn(int id, bool active) {
 }
 
 void TankSelect::StartButtonClicked() {
+    Prepare();
     if (tankTemplates.empty()) {
         return;
     }
@@ -161,6 +172,7 @@ void TankSelect::CheckAvailable() {
 }
 
 void TankSelect::Browse(int step) {
+    Prepare();
     const int last = static_cast<int>(tankTemplates.size()) - 1;
     const int next = ID + step;
     if (next < 0 || next > last) {
@@ -213,6 +225,9 @@ void TankSelect::StartGame() {
 }
 
 void TankSelect::Update() {
+    if (!prepared_) {
+        return;
+    }
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (input == nullptr || input->touchCount() != 1 || tanks.empty()) {
         return;

@@ -82,11 +82,13 @@ class TankSelect : public engine::Component {
     void Update() override;
 
   private:
+    void Prepare();
     void ShowCoins(int coins);
     int ShownCoins() const;
     void Browse(int step);
     engine::GameObject* Spawn(int id, bool active);
 
+    bool prepared_ = false;
     int subscription_ = 0;
     engine::TweenHandle counter_;
     int counted_ = 0;
