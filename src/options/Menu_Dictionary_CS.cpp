@@ -2,30 +2,15 @@
 
 #include "options/Menu_Dropdown_CS.h"
 #include "options/Menu_Slider_CS.h"
+#include "options/SceneQuery.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 
 namespace Halvard::Gearwork {
 
-namespace {
-
-// Every active, enabled component of type T in the world, in stage order.
-template <class T>
-std::vector<T*> FindAll(const engine::World& world) {
-    std::vector<T*> out;
-    world.ForEachComponent([&](engine::Component& c) {
-        if (auto* match = dynamic_cast<T*>(&c); match != nullptr && match->isActiveAndEnabled()) {
-            out.push_back(match);
-        }
-    });
-    return out;
-}
-
-}  // namespace
-
 void Menu_Dictionary_CS::Awake() {
-    for (Menu_Dictionary_CS* other : FindAll<Menu_Dictionary_CS>(world())) {
+    for (Menu_Dictionary_CS* other : FindAllInScene<Menu_Dictionary_CS>(world())) {
         if (other == this || other->destroyRequested()) {
             continue;
         }
@@ -37,8 +22,8 @@ void Menu_Dictionary_CS::Awake() {
 }
 
 void Menu_Dictionary_CS::Start() {
-    const std::vector<Menu_Dropdown_CS*> dropdowns = FindAll<Menu_Dropdown_CS>(world());
-    const std::vector<Menu_Slider_CS*> sliders = FindAll<Menu_Slider_CS>(world());
+    const std::vector<Menu_Dropdown_CS*> dropdowns = FindAllInScene<Menu_Dropdown_CS>(world());
+    const std::vector<Menu_Slider_CS*> sliders = FindAllInScene<Menu_Slider_CS>(world());
     if (dropdowns.empty() && sliders.empty()) {
         world().Destroy(gameObject());  // nothing here to restore
         return;
@@ -68,14 +53,14 @@ void Menu_Dictionary_CS::Start() {
 }
 
 void Menu_Dictionary_CS::Create_Dictionary() {
-    const std::vector<Menu_Dropdown_CS*> dropdowns = FindAll<Menu_Dropdown_CS>(world());
+    const std::vector<Menu_Dropdown_CS*> dropdowns = FindAllInScene<Menu_Dropdown_CS>(world());
     if (!dropdowns.empty()) {
         Tank_Dictionary.emplace();
         for (Menu_Dropdown_CS* dropdown : dropdowns) {
             (*Tank_Dictionary)[dropdown->gameObject().name()] = dropdown->Selected_Template;
         }
     }
-    const std::vector<Menu_Slider_CS*> sliders = FindAll<Menu_Slider_CS>(world());
+    const std::vector<Menu_Slider_CS*> sliders = FindAllInScene<Menu_Slider_CS>(world());
     if (!sliders.empty()) {
         Multiplier_Dictionary.emplace();
         for (Menu_Slider_CS* slider : sliders) {

@@ -1,5 +1,7 @@
 #include "options/Option_Manager_CS.h"
 
+#include "options/SceneQuery.h"
+
 #include "platform/scene/World.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Toggle.h"
@@ -9,15 +11,10 @@
 namespace Halvard::Gearwork {
 
 void Option_Manager_CS::Awake() {
-    std::vector<Option_Manager_CS*> others;
-    world().ForEachComponent([&](engine::Component& c) {
-        auto* other = dynamic_cast<Option_Manager_CS*>(&c);
-        if (other != nullptr && other != this && other->isActiveAndEnabled() &&
-            !other->destroyRequested()) {
-            others.push_back(other);
+    for (Option_Manager_CS* other : FindAllInScene<Option_Manager_CS>(world())) {
+        if (other == this) {
+            continue;
         }
-    });
-    for (Option_Manager_CS* other : others) {
         Input_Type = other->Input_Type;
         Drive_Type = other->Drive_Type;
         Auto_Lead = other->Auto_Lead;

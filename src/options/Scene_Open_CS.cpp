@@ -1,6 +1,7 @@
 #include "options/Scene_Open_CS.h"
 
 #include "options/Menu_Dictionary_CS.h"
+#include "options/SceneQuery.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -35,22 +36,18 @@ void Scene_Open_CS::Button_Push() {
     }
     pushed_ = true;
     world().time().SetTimeScale(1.0f);
-    if (Menu_Dictionary_CS* dictionary = world().FindObjectOfType<Menu_Dictionary_CS>()) {
-        dictionary->Create_Dictionary();
+    if (const auto dictionaries = FindAllInScene<Menu_Dictionary_CS>(world());
+        !dictionaries.empty()) {
+        dictionaries.front()->Create_Dictionary();
     }
     if (engine::Button* own = GetComponent<engine::Button>()) {
         own->SetEnabled(false);
     }
     // Every other live button of the scene vanishes and stops reacting.
-    std::vector<engine::Button*> buttons;
-    world().ForEachComponent([&](engine::Component& c) {
-        auto* button = dynamic_cast<engine::Button*>(&c);
-        if (button != nullptr && &button->gameObject() != &gameObject() &&
-            button->isActiveAndEnabled() && !button->gameObject().persistent()) {
-            buttons.push_back(button);
+    for (engine::Button* button : FindAllInScene<engine::Button>(world())) {
+        if (&button->gameObject() == &gameObject() || button->gameObject().persistent()) {
+            continue;  // itself, and what does not belong to the scene being left
         }
-    });
-    for (engine::Button* button : buttons) {
         if (engine::Graphic* graphic = button->targetGraphic.get()) {
             graphic->SetEnabled(false);
         }
@@ -89,12 +86,12 @@ void Scene_Open_CS::LoadScene(engine::GameObject* button, engine::World& world,
     Scene_Open_CS* fader = button != nullptr ? button->GetComponent<Scene_Open_CS>() : nullptr;
     if (!usable(fader)) {
         fader = nullptr;
-        world.ForEachComponent([&](engine::Component& c) {
-            if (auto* candidate = dynamic_cast<Scene_Open_CS*>(&c);
-                fader == nullptr && usable(candidate) && !candidate->gameObject().persistent()) {
+        for (Scene_Open_CS* candidate : FindAllInScene<Scene_Open_CS>(world)) {
+            if (usable(candidate) && !candidate->gameObject().persistent()) {
                 fader = candidate;
+                break;
             }
-        });
+        }
     }
     if (fader != nullptr) {
         fader->Button_Push();
