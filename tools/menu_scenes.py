@@ -147,8 +147,8 @@ def actions(targets=(), messages=(), hide=(), show=()):
 def modal(name, size, title, children, extra=None, active=False, close_refs=None, y=0):
     """A centred panel over a dark backdrop that opens and closes with a pop."""
     w, h = size
-    close = button("Close", rect((1, 1), (1, 1), (0.5, 0.5), (-18, -18), (132, 132)), RED,
-                   glyph="close", glyph_size=58,
+    close = button("Close", rect((1, 1), (1, 1), (0.5, 0.5), (-22, -22), (144, 144)), RED,
+                   glyph="close", glyph_size=62,
                    extra=[actions(targets=[close_refs], messages=["Close"])])
     card = node("Card", [rect(pos=(0, y), size=size),
                          panel(PANEL, 44, gradient=[0.72, 0.72, 0.78, 1], outline=4,
@@ -329,14 +329,14 @@ def choose_screen():
         node("Sub", [rect((0, 0.5), (1, 0.5), (0, 0.5), (150, -30), (-170, 44)),
                      text("No enemy tanks", 30, MUTED, bold=False, align=3)]),
     ])
-    coins = node("CoinBar", [rect((1, 1), (1, 1), (1, 0.5), (-40, -100), (560, 130)),
+    coins = node("CoinBar", [rect((1, 1), (1, 1), (1, 0.5), (-40, -100), (580, 156)),
                              panel([0.05, 0.06, 0.09, 0.88], 65, outline=3,
                                    outline_color=[1, 0.8, 0.3, 0.5], shadow=SHADOW)], [
-        node("Coin", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (68, 0), (96, 96)), icon("coin")]),
-        node("Coins", [rect((0, 0), (1, 1), (0, 0.5), (130, 0), (-270, 0)),
-                       text("0", 62, GOLD, align=3, best=(30, 62))]),
-        button("AddCoins", rect((1, 0.5), (1, 0.5), (1, 0.5), (-6, 0), (118, 118)), GREEN,
-               glyph="plus", glyph_size=64,
+        node("Coin", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (76, 0), (104, 104)), icon("coin")]),
+        node("Coins", [rect((0, 0), (1, 1), (0, 0.5), (140, 0), (-290, 0)),
+                       text("0", 66, GOLD, align=3, best=(30, 66))]),
+        button("AddCoins", rect((1, 0.5), (1, 0.5), (1, 0.5), (-6, 0), (144, 144)), GREEN,
+               glyph="plus", glyph_size=70,
                extra=[actions(targets=["Canvas/ChooseMenu/ShopPanel"], messages=["Open"])]),
     ])
     return node("ChooseMenu", [stretch()],

@@ -174,8 +174,9 @@ void HouseAdPage::BuildInterstitial(const HouseAdProduct* product) {
                                : "Twelve tanks, upgrades and battles: play now",
             34, {0.78f, 0.82f, 0.88f, 1.0f}, false);
 
-    GameObject& close = Node(w, card, "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {124, 124});
-    Panel* disc = AddPanel(close, {0.08f, 0.09f, 0.11f, 0.92f}, 62.0f);
+    // 144 units: 9 mm across on a 6-inch phone.
+    GameObject& close = Node(w, card, "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {144, 144});
+    Panel* disc = AddPanel(close, {0.08f, 0.09f, 0.11f, 0.92f}, 72.0f);
     disc->raycastTarget = true;
     disc->outlineWidth = 4.0f;
     disc->outlineColor = {1, 1, 1, 0.9f};
@@ -230,8 +231,8 @@ void HouseAdPage::BuildRewarded() {
                     "Closing now forfeits the reward", 30, {1, 1, 1, 0.85f}, false);
     hint_->alignment = TextAnchor::MiddleLeft;
 
-    GameObject& close = Node(w, video, "Close", {1, 1}, {1, 1}, {1, 1}, {-28, -28}, {110, 110});
-    Panel* disc = AddPanel(close, {0.0f, 0.0f, 0.0f, 0.62f}, 55.0f);
+    GameObject& close = Node(w, video, "Close", {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {144, 144});
+    Panel* disc = AddPanel(close, {0.0f, 0.0f, 0.0f, 0.62f}, 72.0f);
     disc->raycastTarget = true;
     disc->outlineWidth = 4.0f;
     disc->outlineColor = {1, 1, 1, 0.9f};
@@ -264,7 +265,8 @@ void HouseAdPage::Refresh() {
         close_->SetInteractable(closable());
         if (count != shownCount_) {
             shownCount_ = count;
-            closeCount_->SetText(count > 0 ? std::to_string(count) : std::string());
+            const auto end = fmt::format_to_n(buffer_.data(), buffer_.size() - 1, "{}", count);
+            closeCount_->text.assign(buffer_.data(), count > 0 ? end.out : buffer_.data());
             closeIcon_->SetEnabled(count == 0);
         }
         return;
@@ -290,8 +292,10 @@ void HouseAdPage::Refresh() {
             timerPill_->color = {0.16f, 0.62f, 0.28f, 0.95f};
             hint_->SetText("Close the video to collect");
         } else {
-            scratch_ = fmt::format("Reward in {} s", count);
-            timer_->SetText(scratch_);
+            // Written in place: the count-down allocates nothing as it goes.
+            const auto end =
+                fmt::format_to_n(buffer_.data(), buffer_.size() - 1, "Reward in {} s", count);
+            timer_->text.assign(buffer_.data(), end.out);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -76,7 +77,7 @@ class HouseAdPage : public Component {
     UiRect* progress_ = nullptr;
     UiRect* tank_ = nullptr;
     UiRect* shell_ = nullptr;
-    std::string scratch_;
+    std::array<char, 32> buffer_{};
 };
 
 }  // namespace engine::ads

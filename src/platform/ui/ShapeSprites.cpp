@@ -37,10 +37,25 @@ std::unique_ptr<UiImage> Paint(int size, float halfExtent, float radius, Coverag
     return image;
 }
 
+// The sizes shapes are made at, about a third apart: a panel between two of them scales the
+// nearer one, so an animated panel (its corners change size every frame) reuses a handful of
+// images instead of making one per pixel size.
+int Bucket(int pixels) {
+    static constexpr int kSizes[] = {1, 2, 3, 4, 6, 8, 11, 16, 22, 32, 45, 64, 90, 96};
+    pixels = std::clamp(pixels, 1, ShapeSprites::kMaxRadius);
+    int best = kSizes[0];
+    for (int size : kSizes) {
+        if (std::abs(size - pixels) < std::abs(best - pixels)) {
+            best = size;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 const SlicedSprite& ShapeSprites::RoundedRect(int radius) {
-    radius = std::clamp(radius, 1, kMaxRadius);
+    radius = Bucket(radius);
     auto [it, added] = sprites_.try_emplace({radius, 0});
     Entry& entry = it->second;
     if (added) {
@@ -56,8 +71,8 @@ const SlicedSprite& ShapeSprites::RoundedRect(int radius) {
 }
 
 const SlicedSprite& ShapeSprites::SoftShadow(int radius, int blur) {
-    radius = std::clamp(radius, 1, kMaxRadius);
-    blur = std::clamp(blur, 1, kMaxRadius);
+    radius = Bucket(radius);
+    blur = Bucket(blur);
     auto [it, added] = sprites_.try_emplace({radius, blur});
     Entry& entry = it->second;
     if (added) {

@@ -33,10 +33,11 @@ class ShapeSprites {
     /// scale the largest one up.
     static constexpr int kMaxRadius = 96;
 
-    /// A rounded rectangle with an anti-aliased edge; the radius is clamped to [1, kMaxRadius].
+    /// A rounded rectangle with an anti-aliased edge, made at the nearest of a few radii
+    /// between 1 and kMaxRadius (the returned sprite says which).
     const SlicedSprite& RoundedRect(int radius);
     /// The soft shadow of a rounded rectangle: opaque inside, fading over `blur` pixels each
-    /// side of the edge. Both are clamped to [1, kMaxRadius].
+    /// side of the edge. Both are taken to the nearest of the same few sizes.
     const SlicedSprite& SoftShadow(int radius, int blur);
     /// Number of images made so far.
     size_t count() const { return sprites_.size(); }

@@ -48,10 +48,10 @@ int AlphaAt(const engine::UiImage& image, int x, int y) {
 
 TEST(ShapeSpritesTest, MasksAreSymmetricSoftEdgedAndMadeOncePerRadius) {
     engine::ShapeSprites shapes;
-    const engine::SlicedSprite& mask = shapes.RoundedRect(12);
+    const engine::SlicedSprite& mask = shapes.RoundedRect(11);
     ASSERT_NE(mask.image, nullptr);
     EXPECT_EQ(mask.size, 2 * mask.border + 1);
-    EXPECT_EQ(mask.border, mask.margin + 12);
+    EXPECT_EQ(mask.border, mask.margin + 11);
     const engine::UiImage& image = *mask.image;
     // The very corner is empty, the middle is solid, and the middle column's edge is soft.
     EXPECT_EQ(AlphaAt(image, 0, 0), 0);
@@ -65,12 +65,18 @@ TEST(ShapeSpritesTest, MasksAreSymmetricSoftEdgedAndMadeOncePerRadius) {
             ASSERT_EQ(AlphaAt(image, x, y), AlphaAt(image, x, mask.size - 1 - y));
         }
     }
-    EXPECT_EQ(&shapes.RoundedRect(12), &mask);
+    EXPECT_EQ(&shapes.RoundedRect(11), &mask);
     shapes.RoundedRect(100000);  // clamped, not a huge image
     EXPECT_EQ(shapes.RoundedRect(100000).radius, engine::ShapeSprites::kMaxRadius);
-    const engine::SlicedSprite& shadow = shapes.SoftShadow(12, 6);
+    const engine::SlicedSprite& shadow = shapes.SoftShadow(11, 6);
     EXPECT_NE(shadow.image, mask.image);
     EXPECT_EQ(shapes.count(), 3u);
+    // A panel growing through every pixel size (an opening animation) uses a few images.
+    for (int radius = 1; radius <= 200; ++radius) {
+        shapes.RoundedRect(radius);
+        shapes.SoftShadow(radius, radius / 2 + 1);
+    }
+    EXPECT_LT(shapes.count(), 60u);
 }
 
 TEST(NineSliceTest, CornersKeepTheirSizeAndTheGradientRunsBottomToTop) {
