@@ -290,7 +290,7 @@ def choose_screen():
     nxt = button("Next", rect((1, 0.5), (1, 0.5), (0.5, 0.5), (-130, 40), (150, 150)),
                  [0.10, 0.12, 0.16, 0.85], glyph="arrow_right", glyph_size=80, gradient=None,
                  extra=[actions(targets=["TankSelect"], messages=["NextTank"])])
-    buy_bg = node("BuyBg", [rect((0.5, 0), (0.5, 0), (1, 0), (-20, 50), (430, 150)),
+    buy_bg = node("BuyBg", [rect((0.5, 0), (0.5, 0), (1, 0), (-16, 50), (380, 150)),
                             panel([0.06, 0.07, 0.1, 0.82], 75, outline=3,
                                   outline_color=[1, 0.8, 0.3, 0.45])], [
         node("Coin", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (80, 0), (92, 92)), icon("coin")]),
@@ -303,18 +303,18 @@ def choose_screen():
               node("Text", [rect((0, 0), (1, 1), (0.5, 0.5), (28, 0), (-60, 0)),
                             text("Buy the tank before it first", 30, MUTED, bold=False)])]),
     ])
-    buy = button("BuyButton", rect((0.5, 0), (0.5, 0), (0, 0), (20, 46), (420, 158)), ORANGE,
+    buy = button("BuyButton", rect((0.5, 0), (0.5, 0), (0, 0), (16, 46), (360, 158)), ORANGE,
                  "BUY", 70, glyph="cart", glyph_size=84, gradient=[0.75, 0.55, 0.35, 1],
                  extra=[actions(targets=["TankSelect"], messages=["BuyTank"])])
     start = button("StartButton", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 46), (620, 166)), GREEN,
                    "BATTLE!", 80, glyph="crosshair", glyph_size=96,
                    gradient=[0.55, 0.62, 0.5, 1],
                    extra=[actions(targets=["TankSelect"], messages=["StartGame"])])
-    upgrade = button("Upgrade", rect((0, 0), (0, 0), (0, 0), (60, 50), (460, 150)), BLUE,
-                     "UPGRADES", 46, glyph="upgrade", glyph_size=76,
+    upgrade = button("Upgrade", rect((0, 0), (0, 0), (0, 0), (60, 50), (420, 150)), BLUE,
+                     "UPGRADES", 42, glyph="upgrade", glyph_size=76,
                      extra=[actions(targets=["Canvas/ChooseMenu/PropertyPanel"],
                                     messages=["Open"])])
-    mode = node("GameMode", [rect((1, 0), (1, 0), (1, 0), (-60, 50), (470, 150)),
+    mode = node("GameMode", [rect((1, 0), (1, 0), (1, 0), (-60, 50), (440, 150)),
                              panel([0.08, 0.10, 0.14, 0.85], 40, outline=3,
                                    outline_color=[1, 1, 1, 0.18], raycast=True),
                              dict({"type": "Toggle", "isOn": False,
@@ -443,7 +443,7 @@ def shop_panel():
 
 
 def toggle_row(path, name, glyph, index, state=True):
-    y = 110 - index * 180
+    y = 140 - index * 175
     return node(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, y), (820, 160)),
                        panel(ROW, 34, gradient=[0.85, 0.85, 0.9, 1], raycast=True),
                        dict({"type": "Toggle", "isOn": state, 
@@ -546,17 +546,17 @@ def gaming_menu():
             toggle_row(base, "Music", "music", 2)]
     back = button("Return", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (620, 150)), ORANGE,
                   "MAIN MENU", 56, glyph="home", glyph_size=80, gradient=[0.75, 0.55, 0.35, 1])
-    hint = label("Hint", "Esc resumes the battle", 32,
+    hint = label("Hint", "Esc closes this menu", 32,
                  rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -118), (800, 44)), MUTED, bold=False)
     card = node("Card", [rect(size=(1060, 980)),
                          panel(PANEL, 44, gradient=[0.72, 0.72, 0.78, 1], outline=4,
                                outline_color=PANEL_EDGE, shadow=[0, 0, 0, 0.65],
                                shadow_offset=(0, -16), blur=34, raycast=True)],
-                [label("Title", "PAUSED", 72, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -30),
+                [label("Title", "BATTLE MENU", 72, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -30),
                                                   (800, 96)), GOLD,
                        outline=([0.25, 0.15, 0.0, 1], 2.5)), hint] +
                 [dict(r, **{"components": [dict(r["components"][0],
-                                                 anchoredPosition=[0, 130 - i * 180])]
+                                                 anchoredPosition=[0, 170 - i * 175])]
                             + r["components"][1:]}) for i, r in enumerate(rows)] + [back])
     menu = node("Menu", [stretch(), {"type": "Image", "color": [0.01, 0.02, 0.04, 0.6]},
                          {"type": "PanelAnimation", "duration": 0.2, "closedScale": 0.85,
@@ -566,7 +566,7 @@ def gaming_menu():
                           "fpsToggle": {"ref": base + "/ShowFps"},
                           "musicToggle": {"ref": base + "/Music"},
                           "returnButton": {"ref": base + "/Return"}}], [card])
-    fps = node("Fps", [rect((0, 1), (0, 1), (0, 1), (24, -20), (230, 64)),
+    fps = node("Fps", [rect((0, 0), (0, 0), (0, 0), (24, 24), (200, 60)),
                        panel([0, 0, 0, 0.5], 32),
                        {"type": "PanelAnimation", "duration": 0.15, "closedScale": 0.8}],
                [node("Text", [stretch(8), text("", 36, [0.55, 1.0, 0.55, 1]),

@@ -213,7 +213,22 @@ void HouseAdPage::BuildRewarded() {
     AddPanel(shell, {1.0f, 0.85f, 0.45f, 1.0f}, 7.0f);
     shell_ = shell.GetComponent<UiRect>();
 
+    for (int i = 0; i < 3; ++i) {
+        GameObject& cloud =
+            Node(w, video, "Cloud", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f},
+                 {-500.0f + 480.0f * static_cast<float>(i), -210.0f - 60.0f * (i % 2)},
+                 {260.0f - 40.0f * (i % 2), 70});
+        AddPanel(cloud, {1, 1, 1, 0.85f}, 35.0f, {0.85f, 0.9f, 0.97f, 1});
+        AddPanel(
+            Node(w, cloud, "Puff", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-20, 30}, {130, 90}),
+            {1, 1, 1, 0.85f}, 45.0f, {0.9f, 0.93f, 0.98f, 1});
+        clouds_[static_cast<size_t>(i)] = cloud.GetComponent<UiRect>();
+    }
     tagline_ = AddText(Centered(w, video, "Tagline", {0, 150}, {1500, 120}), "", 76, kWhite);
+    tagline_->wrap = false;
+    tagline_->bestFit = true;
+    tagline_->minSize = 36;
+    tagline_->maxSize = 76;
     tagline_->outlineColor = {0.05f, 0.1f, 0.2f, 1.0f};
     tagline_->outlineWidth = 3.0f;
     AddText(Centered(w, video, "Brand", {0, 300}, {1200, 80}), "TANK BATTLE", 56, kGold);
@@ -280,6 +295,12 @@ void HouseAdPage::Refresh() {
         tank_->anchoredPosition.x + (facingRight ? 1.0f : -1.0f) * (220.0f + 1400.0f * flight),
         305.0f + 40.0f * flight};
     progress_->anchorMax.x = std::clamp(elapsed_ / duration_, 0.0f, 1.0f);
+    for (size_t i = 0; i < clouds_.size(); ++i) {
+        // Clouds drift left and come round again.
+        const float x = std::fmod(
+            t * (18.0f + 7.0f * static_cast<float>(i)) + 480.0f * static_cast<float>(i), 1900.0f);
+        clouds_[i]->anchoredPosition.x = 950.0f - x;
+    }
     const int line = static_cast<int>(t / 5.0f) % static_cast<int>(kTaglines.size());
     if (line != shownLine_) {
         shownLine_ = line;

@@ -77,6 +77,7 @@ class HouseAdPage : public Component {
     UiRect* progress_ = nullptr;
     UiRect* tank_ = nullptr;
     UiRect* shell_ = nullptr;
+    std::array<UiRect*, 3> clouds_{};
     std::array<char, 32> buffer_{};
 };
 
