@@ -113,7 +113,7 @@ def button(name, r, color, caption=None, caption_size=56, glyph=None, radius=Non
                  shadow=[0, 0, 0, 0.45], shadow_offset=(0, -7), blur=12, raycast=True)
     b = {"type": "Button"}
     b.update(button_colors())
-    comps = [r, body, b] + (extra or [])
+    comps = [r, body, b, {"type": "ClickSound"}] + (extra or [])
     kids = []
     w = r["sizeDelta"][0]
     if glyph and caption:
@@ -262,9 +262,10 @@ def title_screen():
     exit_ = button("Exit", rect((0, 0.5), (0, 0.5), (0, 0.5), (110, -370), (560, 140)),
                    [0.42, 0.22, 0.22, 1], "EXIT", 50, glyph="power", glyph_size=70,
                    extra=[actions(targets=["StartMenu"], messages=["ExitButtonClicked"])])
-    version = label("Version", "Version: 0.1.0", 30,
+    version = label("Version", "Version", 30,
                     rect((1, 0), (1, 0), (1, 0), (-40, 26), (600, 50)), [1, 1, 1, 0.7],
                     align=5)
+    version["components"].append({"type": "VersionText"})
     hint = label("Hint", "Choose your tank, win battles, earn coins", 34,
                  rect((0, 0), (0, 0), (0, 0), (114, 40), (1000, 50)), MUTED, align=3)
     return node("StartMenu", [stretch()], [logo, play, settings, exit_, version, hint])
@@ -318,9 +319,9 @@ def choose_screen():
                              panel([0.08, 0.10, 0.14, 0.85], 40, outline=3,
                                    outline_color=[1, 1, 1, 0.18], raycast=True),
                              dict({"type": "Toggle", "isOn": False,
-                                   
                                    "graphic": {"ref": "Canvas/ChooseMenu/GameMode/Box/Check"}},
-                                  **button_colors())], [
+                                  **button_colors()),
+                             {"type": "ToggleSound"}], [
         node("Box", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (80, 0), (96, 96)),
                      panel([0.02, 0.03, 0.05, 0.9], 22, outline=4, outline_color=GOLD)],
              [node("Check", [rect(size=(74, 74)), icon("check", GOLD)])]),
@@ -446,9 +447,10 @@ def toggle_row(path, name, glyph, index, state=True):
     y = 140 - index * 175
     return node(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, y), (820, 160)),
                        panel(ROW, 34, gradient=[0.85, 0.85, 0.9, 1], raycast=True),
-                       dict({"type": "Toggle", "isOn": state, 
+                       dict({"type": "Toggle", "isOn": state,
                              "graphic": {"ref": path + "/" + name + "/Box/Check"}},
-                            **button_colors())], [
+                            **button_colors()),
+                       {"type": "ToggleSound"}], [
         node("Icon", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (84, 0), (90, 90)), icon(glyph, GOLD)]),
         node("Text", [rect((0, 0.5), (1, 0.5), (0, 0.5), (160, 0), (-320, 90)),
                       text("", 48, WHITE, align=3)]),
