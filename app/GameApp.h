@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+class ReplayPlayback;
+class ReplaySession;
+
 namespace engine {
 class GameObject;
 class GraphicsContext;
@@ -43,6 +46,19 @@ class GameApp {
     // "FILE: " in front of errors that concern the scenario file.
     std::string ScenarioPlace(const char* key) const;
 
+    // Replays (GameAppReplay.cpp): reading the replay to play, recording the run, playing,
+    // and watching recorded battles from the menu.
+    bool OpenReplay(std::string& error);
+    bool StartRecording(std::string& error);
+    bool ShowsViewer() const;
+    void BeforeFirstScene();
+    void BeforeFrame(float deltaTime);
+    void AfterFrame();
+    int RunReplay();
+    int FinishRecording(int code);
+    bool WatchRequested();
+    int WatchReplays(int code);
+
     LaunchOptions options_;
     std::optional<Scenario> scenario_;
     std::unique_ptr<ScenarioRunner> runner_;
@@ -56,4 +72,7 @@ class GameApp {
     std::unique_ptr<engine::World> world_;
     engine::Input* input_ = nullptr;
     engine::Renderer* renderer_ = nullptr;
+    std::unique_ptr<ReplayPlayback> playback_;
+    std::unique_ptr<ReplaySession> session_;
+    std::string watchFile_;  // a recorded battle asked for from the menu
 };

@@ -42,6 +42,12 @@ struct LaunchOptions {
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
+    /// Replay file to write of the whole run.
+    std::string recordFile;
+    /// Replay file to play.
+    std::string replayFile;
+    /// Speed a windowed replay starts at.
+    float replaySpeed = 1.0f;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

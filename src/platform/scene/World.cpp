@@ -672,12 +672,14 @@ bool World::LoadSceneNow(std::string_view name) {
     }
     // Values written without an explicit save are kept at every scene change.
     prefs_->SaveIfDirty();
+    sceneUnloading.Invoke(scene->name);
     for (Transform* root : roots_) {
         if (!root->gameObject().persistent_) {
             Destroy(root->gameObject());
         }
     }
     FlushDestroyed();
+    sceneBuilding.Invoke(scene->name);
     BuildScene(*scene);
     activeScene_ = scene->name;
     ForEachSystem([&](WorldSystem& system) { system.SceneLoaded(*this); });
