@@ -141,8 +141,9 @@ void Copy(char* out, size_t room, std::string_view text) {
     out[n] = '\0';
 }
 
-// "YYYYMMDD-HHMMSS" in UTC from seconds since 1970, by arithmetic alone.
-void Stamp(int64_t seconds, Text& out) {
+// "YYYYMMDD-HHMMSS" (or, `readable`, "YYYY-MM-DD HH:MM:SS") in UTC from seconds since
+// 1970, by arithmetic alone.
+void Stamp(int64_t seconds, Text& out, bool readable = false) {
     const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const int64_t secs = seconds - days * 86400;
     // Days to a civil date (H. Hinnant's algorithm).
@@ -156,11 +157,15 @@ void Stamp(int64_t seconds, Text& out) {
     const int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     out.Number(static_cast<uint64_t>(year), 4);
+    out.Add(readable ? "-" : "");
     out.Number(static_cast<uint64_t>(month), 2);
+    out.Add(readable ? "-" : "");
     out.Number(static_cast<uint64_t>(day), 2);
-    out.Add("-");
+    out.Add(readable ? " " : "-");
     out.Number(static_cast<uint64_t>(secs / 3600), 2);
+    out.Add(readable ? ":" : "");
     out.Number(static_cast<uint64_t>(secs / 60 % 60), 2);
+    out.Add(readable ? ":" : "");
     out.Number(static_cast<uint64_t>(secs % 60), 2);
 }
 
@@ -284,7 +289,7 @@ void WriteReport(const char* cause, const char* detail, const void* address) {
     line.Add("Tank Battle crash report\nversion: ");
     line.Add(g_version);
     line.Add("\ntime: ");
-    line.Add(stamp.c_str());
+    Stamp(now.tv_sec, line, true);
     line.Add(" UTC\nseed: ");
     line.Number(g_seed.load());
     line.Add("\ncause: ");
@@ -349,9 +354,10 @@ void OnSignal(int sig, siginfo_t* info, void*) {
     // One report: a fault inside the handler, or the abort after an uncaught exception's
     // report, goes straight on to the default action.
     if (!g_inHandler.exchange(true)) {
-        const bool hasAddress = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
-        WriteReport(SignalName(sig), nullptr,
-                    hasAddress && info != nullptr ? info->si_addr : nullptr);
+        // A fault the processor raised has an address; a signal sent by a process has none.
+        const bool hasAddress = info != nullptr && info->si_code > 0 &&
+                                (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL);
+        WriteReport(SignalName(sig), nullptr, hasAddress ? info->si_addr : nullptr);
     }
     ::signal(sig, SIG_DFL);
     ::raise(sig);
