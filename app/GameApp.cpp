@@ -274,11 +274,11 @@ int GameApp::Run() {
 int GameApp::RunHeadless() {
     engine::World& world = *world_;
     const bool shot = !options_.screenshotFile.empty();
-    const double seconds = scenario_          ? scenario_->duration
-                           : options_.seconds ? *options_.seconds
-                           : options_.frames  ? 0.0
-                           : shot             ? options_.screenshotAt + kHeadlessFrame
-                                              : kDefaultHeadlessSeconds;
+    double seconds = scenario_          ? scenario_->duration
+                     : options_.seconds ? *options_.seconds
+                     : options_.frames  ? 0.0
+                     : shot             ? options_.screenshotAt + kHeadlessFrame
+                                        : kDefaultHeadlessSeconds;
     bool shotTaken = false;
     const int64_t frames = options_.frames ? *options_.frames : -1;
     if (scenario_) {
@@ -294,7 +294,7 @@ int GameApp::RunHeadless() {
         if (frames >= 0 && frame >= frames) {
             break;
         }
-        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9) {
+        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9 && !NextBattle(seconds)) {
             break;
         }
         if (world.screen().quitRequested) {

@@ -58,6 +58,12 @@ class GameApp {
     int FinishRecording(int code);
     bool WatchRequested();
     int WatchReplays(int code);
+    // --battles: when a battle's time is up, loads the next one with the next seed and moves
+    // `deadline` on; false when the last one is over.
+    bool NextBattle(double& deadline);
+    // One JSON line for a battle that ended: its number, replay, end-state hash and the
+    // resident memory then.
+    void PrintBattleLine(const std::filesystem::path& file, uint64_t hash);
 
     LaunchOptions options_;
     std::optional<Scenario> scenario_;
@@ -74,5 +80,6 @@ class GameApp {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<ReplayPlayback> playback_;
     std::unique_ptr<ReplaySession> session_;
-    std::string watchFile_;  // a recorded battle asked for from the menu
+    std::string watchFile_;   // a recorded battle asked for from the menu
+    int battlesStarted_ = 1;  // --battles: battles begun so far
 };

@@ -72,6 +72,11 @@ bool GameApp::StartRecording(std::string& error) {
     if (!scenario_ && !prefs_->File().empty() && prefs_->GetInt(kRecordBattles, 1) != 0) {
         settings.battleFolder = engine::ReplayFolder::Beside(prefs_->File());
     }
+    if (options_.battles > 1) {
+        settings.onBattleSaved = [this](const std::filesystem::path& file, uint64_t hash) {
+            PrintBattleLine(file, hash);
+        };
+    }
     const std::filesystem::path folder = settings.battleFolder;
     session_ = std::make_unique<ReplaySession>(std::move(settings));
     session_->SetViewer(ShowsViewer());

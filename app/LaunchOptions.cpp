@@ -55,7 +55,7 @@ int CheckReplayOptions(const CLI::App& cli, const LaunchOptions& options) {
         return cli.count("--speed") > 0 ? refuse("--speed", "only with --replay") : 0;
     }
     for (const char* name : {"--scene", "--tank", "--no-enemy", "--seed", "--seconds", "--frames",
-                             "--scenario", "--record", "--ads"}) {
+                             "--scenario", "--record", "--ads", "--battles"}) {
         if (cli.count(name) > 0) {
             return refuse(name, "not allowed with --replay (the replay sets up its run)");
         }
@@ -164,6 +164,16 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
                 return ParseSeconds(text, 0.0, true, speed) && speed >= 0.25 && speed <= 8.0;
             },
             "a speed from 0.25 to 8"));
+    std::string battlesText;
+    cli.add_option("--battles", battlesText,
+                   "With --scene 02GameScene and --seconds: play this many battles one after "
+                   "another in one run, each for --seconds with the next seed (1 to 10000)")
+        ->check(Check(
+            [](const std::string& text) {
+                uint64_t count = 0;
+                return ParseWhole(text, 10000, count) && count > 0;
+            },
+            "a whole number of battles from 1 to 10000"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -197,6 +207,14 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     }
     if (double speed = 0.0; !speedText.empty() && ParseSeconds(speedText, 0.0, true, speed)) {
         options.replaySpeed = static_cast<float>(speed);
+    }
+    if (!battlesText.empty() && ParseWhole(battlesText, 10000, whole)) {
+        options.battles = static_cast<int>(whole);
+        if (options.battles > 1 && (!options.seconds || options.scene != "02GameScene")) {
+            std::cerr << "tankbattle: error: --battles: needs --scene 02GameScene and --seconds "
+                         "(the length of each battle) (see --help)\n";
+            return 2;
+        }
     }
     if (const int code = CheckReplayOptions(cli, options); code != 0) {
         return code;

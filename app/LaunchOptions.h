@@ -48,6 +48,8 @@ struct LaunchOptions {
     std::string replayFile;
     /// Speed a windowed replay starts at.
     float replaySpeed = 1.0f;
+    /// Battles to play one after another (each for `seconds`, with the next seed).
+    int battles = 1;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

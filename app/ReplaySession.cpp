@@ -145,6 +145,15 @@ void ReplaySession::SaveBattle(uint64_t hash) {
     ++battlesSaved_;
     lastBattleHash_ = hash;
     lastBattleFile_ = file;
+    if (settings_.onBattleSaved) {
+        settings_.onBattleSaved(file, hash);
+    }
+}
+
+void ReplaySession::EndBattle() {
+    if (battle_ && world_ != nullptr) {
+        SaveBattle(StateHash::Of(*world_));
+    }
 }
 
 bool ReplaySession::Finish(std::string& error) {

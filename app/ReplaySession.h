@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ class ReplaySession {
         std::filesystem::path battleFolder;
         /// The scene a battle is fought in.
         std::string battleScene;
+        /// Called when a battle's replay was saved, with its file and end-state hash.
+        std::function<void(const std::filesystem::path& file, uint64_t hash)> onBattleSaved;
     };
 
     explicit ReplaySession(Settings settings);
@@ -47,6 +50,9 @@ class ReplaySession {
     void BeforeFrame(float deltaTime);
     /// The loop ran it.
     void AfterFrame();
+    /// Ends the battle under way here, before the application itself changes the world (a
+    /// new seed, a scene it loads): a replay cannot know of those.
+    void EndBattle();
     /// The run is over: saves --record's file and the battle under way. False with a reason
     /// when --record's file could not be written.
     bool Finish(std::string& error);
