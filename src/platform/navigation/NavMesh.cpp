@@ -19,6 +19,9 @@ using nav_detail::ToGlm;
 
 namespace {
 
+// Searches for the nearest ground start at most this far beyond the mesh's box.
+constexpr float kSearchReach = 10000.0f;
+
 int64_t Align4(int64_t n) {
     return (n + 3) & ~int64_t{3};
 }
@@ -44,6 +47,15 @@ std::string CheckTile(const unsigned char* data, int64_t size, const NavTileSet&
     }
     if (h->x < 0 || h->x >= set.tilesX || h->y < 0 || h->y >= set.tilesZ || h->layer != 0) {
         return "a tile lies outside the grid";
+    }
+    // Its box within its grid cell, give or take a cell (the border the build adds).
+    for (const float* corner : {h->bmin, h->bmax}) {
+        const double cellX = (static_cast<double>(corner[0]) - set.origin.x) / set.tileWidth;
+        const double cellZ = (static_cast<double>(corner[2]) - set.origin.z) / set.tileWidth;
+        if (!(cellX >= h->x - 1.0 && cellX <= h->x + 2.0 && cellZ >= h->y - 1.0 &&
+              cellZ <= h->y + 2.0)) {
+            return "a tile's bounds lie outside its place in the grid";
+        }
     }
     if (h->polyCount < 1 || h->polyCount > 0xffff || h->vertCount < 3 || h->vertCount > 0xffff ||
         h->maxLinkCount < 0 || h->maxLinkCount > (1 << 24) || h->detailMeshCount != h->polyCount ||
@@ -101,13 +113,21 @@ std::string CheckTile(const unsigned char* data, int64_t size, const NavTileSet&
             int64_t{d.triBase} + d.triCount > h->detailTriCount) {
             return "a tile's height detail is out of range";
         }
+        // Detour's nearest point off a polygon follows its detail edges on the boundary and
+        // reads through a null pointer when there is none.
+        bool boundary = false;
         for (int t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = detailTris + (int64_t{d.triBase} + t) * 4;
             for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount) {
                     return "a tile's height detail names a missing vertex";
                 }
+                boundary =
+                    boundary || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
             }
+        }
+        if (!boundary) {
+            return "a tile's height detail has no boundary edge";
         }
     }
     for (int i = 0; i < h->bvNodeCount; ++i) {
@@ -264,8 +284,7 @@ dtPolyRef NavMesh::Impl::SnapDestination(dtPolyRef startRef, const glm::vec3& p,
 }
 
 glm::vec3 NavMesh::Impl::SearchCentre(const glm::vec3& p) const {
-    constexpr float kReach = 10000.0f;
-    return glm::clamp(p, lo - glm::vec3(kReach), hi + glm::vec3(kReach));
+    return glm::clamp(p, lo - glm::vec3(kSearchReach), hi + glm::vec3(kSearchReach));
 }
 
 dtPolyRef NavMesh::Impl::Nearest(const glm::vec3& p, const glm::vec3& halfExtents,
@@ -345,6 +364,14 @@ bool NavMesh::Create(const NavTileSet& set, std::string& error) {
         !(set.tileWidth > 0.0f) || !std::isfinite(set.tileWidth) || !Finite(&set.origin.x, 3) ||
         set.tiles.empty()) {
         error = "the tile grid is malformed";
+        return false;
+    }
+    // Detour walks every grid cell a search box covers, inside the grid or not; the widest
+    // search (from kSearchReach beyond the mesh) must stay a bounded walk.
+    const double extent = static_cast<double>(std::max(set.tilesX, set.tilesZ)) * set.tileWidth;
+    const double cellsAcross = 2.0 * (kSearchReach + extent + 1.0) / set.tileWidth;
+    if (cellsAcross * cellsAcross > 1e7) {
+        error = "the tiles are too small for searches over the map";
         return false;
     }
     int maxPolys = 1;

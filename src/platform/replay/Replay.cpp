@@ -131,7 +131,11 @@ bool Replay::CheckBody(std::string& error) {
                     error = "frame";
                     return false;
                 }
-                const int64_t next = static_cast<int64_t>(bits) + ReplayBytes::UnZigZag(diff);
+                // A change no 32-bit frame time makes is refused before it is added.
+                const int64_t change = ReplayBytes::UnZigZag(diff);
+                const int64_t next = change < -int64_t{UINT32_MAX} || change > int64_t{UINT32_MAX}
+                                         ? -1
+                                         : static_cast<int64_t>(bits) + change;
                 if (next < 0 || next > UINT32_MAX) {
                     error = "frame time";
                     return false;
