@@ -324,8 +324,9 @@ void ReplayPlayback::MakeOverlay(engine::World& world) {
     root.AddComponent<engine::Canvas>()->sortOrder = 2000;
     engine::GameObject& bar = world.CreateObject("Bar", &root.transform());
     auto* rect = bar.AddComponent<engine::UiRect>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
-    rect->anchoredPosition = {12.0f, -12.0f};
+    // Bottom centre: the battle's own panels hold the corners and the top.
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.0f};
+    rect->anchoredPosition = {0.0f, 12.0f};
     rect->sizeDelta = {430.0f, 70.0f};
     auto* panel = bar.AddComponent<engine::Panel>();
     panel->color = {0.05f, 0.06f, 0.08f, 0.72f};
