@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "battle/BattleTypes.h"
+#include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -17,5 +19,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterBattleTypes(registry);
+    RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }

@@ -23,6 +23,19 @@ struct FieldTraits<Ref<GameObject>> {
         out = object;
         return true;
     }
+    /// Goes on into the referenced object ("mainBody.position").
+    static bool Probe(const Ref<GameObject>& v, std::string_view path, Value& out,
+                      std::string& error) {
+        if (path.empty()) {
+            out = Write(v);
+            return true;
+        }
+        if (!v) {
+            error = "the reference is null";
+            return false;
+        }
+        return ProbeObject(*v, path, out, error);
+    }
 };
 
 /// A reference to a component: {"ref": "path"} names the object; the first component of
@@ -49,9 +62,29 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         out = component;
         return true;
     }
+    /// Goes on into the referenced component ("tankCostText.text").
+    static bool Probe(const Ref<T>& v, std::string_view path, Value& out, std::string& error) {
+        if (path.empty()) {
+            out = Write(v);
+            return true;
+        }
+        if (!v) {
+            error = "the reference is null";
+            return false;
+        }
+        return ProbeComponent(*v.get(), path, out, error);
+    }
 };
 
 namespace detail {
+
+/// Checks a data value against a field's declared range: the value of a number, the number
+/// of items of an array or object, the length of a string. Other kinds pass (their type
+/// check says what is wrong).
+bool CheckRange(const Value& in, double minimum, double maximum, std::string& error);
+/// Stops on a mistake in a type's field declarations (a programming error, found by the
+/// first test that registers the type).
+[[noreturn]] void FailDeclaration(const std::string& what);
 
 /// Reads plain operation arguments: no object or template lookups are possible.
 class PlainArgumentContext final : public FieldReadContext {
@@ -95,6 +128,7 @@ OperationInfo MakeOperation(std::string name, Method method) {
     OperationInfo info;
     info.name = std::move(name);
     info.arity = static_cast<int>(sizeof...(Args));
+    info.returnsValue = !std::is_void_v<R>;
     info.call = [method](Component& c, const Value::Array& args, Value& result,
                          std::string& error) {
         if (args.size() != sizeof...(Args)) {
@@ -112,6 +146,8 @@ OperationInfo MakeOperation(std::string name, Method method) {
 
 /// Declares a component type's template-facing fields, once, for loading and for probes:
 /// `list("startCoins", &DataManager::startCoins)("canCheat", &DataManager::canCheat);`
+/// the limits of values and counts read from data, checked at load time:
+/// `list("samples", &Terrain::samples).Range(2, 1025);` or `list.Range("samples", 2, 1025);`
 /// and the operations that can be called by name with plain arguments:
 /// `list.Op("AddCoins", &DataManager::AddCoins);`
 template <class C>
@@ -136,6 +172,7 @@ class FieldList {
         return *this;
     }
 
+    /// Declares a field read from and written to data under `name`.
     template <class M>
     FieldList& operator()(std::string name, M C::*member) {
         FieldInfo info;
@@ -147,11 +184,48 @@ class FieldList {
                              std::string& error) {
             return FieldTraits<M>::Read(in, static_cast<C&>(c).*member, context, error);
         };
+        info.probe = [member](const Component& c, std::string_view path, Value& out,
+                              std::string& error) {
+            return detail::ProbeValue<M>(static_cast<const C&>(c).*member, path, out, error);
+        };
         fields_.push_back(std::move(info));
         return *this;
     }
 
+    /// Limits the field declared last: its value (numbers, enums) or its number of items
+    /// (lists) or bytes (strings) must lie in [minimum, maximum] in data.
+    FieldList& Range(double minimum, double maximum) {
+        if (fields_.empty()) {
+            detail::FailDeclaration("Range() before any field");
+        }
+        LimitField(fields_.back(), minimum, maximum);
+        return *this;
+    }
+    /// Limits a field declared earlier by its name, as Range(minimum, maximum) does.
+    FieldList& Range(std::string_view name, double minimum, double maximum) {
+        for (FieldInfo& field : fields_) {
+            if (field.name == name) {
+                LimitField(field, minimum, maximum);
+                return *this;
+            }
+        }
+        detail::FailDeclaration("Range() for the undeclared field \"" + std::string(name) + "\"");
+        return *this;
+    }
+
   private:
+    static void LimitField(FieldInfo& field, double minimum, double maximum) {
+        field.hasRange = true;
+        field.minimum = minimum;
+        field.maximum = maximum;
+        // The range is checked before the value is stored, so a refused value changes nothing.
+        field.read = [read = std::move(field.read), minimum, maximum](Component& c, const Value& in,
+                                                                      FieldReadContext& context,
+                                                                      std::string& error) {
+            return detail::CheckRange(in, minimum, maximum, error) && read(c, in, context, error);
+        };
+    }
+
     std::vector<FieldInfo>& fields_;
     std::vector<OperationInfo>& operations_;
 };

@@ -37,6 +37,12 @@ struct TemplateNode {
     bool refRoot = false;
 };
 
+/// What one template or scene file builds, counted against the limits while it is parsed.
+struct TemplateBudget {
+    size_t objects = 0;
+    size_t components = 0;
+};
+
 /// An object tree with component field values, instantiated into a world by cloning.
 /// Data form (JSON): {"name", "tag", "layer" (a number or a name of the layer table),
 /// "active", "position", "rotation", "scale",
@@ -45,20 +51,41 @@ struct TemplateNode {
 /// template, whose name, active flag and pose the node may override.
 class Template {
   public:
-    Template(std::string name, TemplateNode root)
-        : name_(std::move(name)), root_(std::move(root)) {}
+    /// Deepest object tree a template or scene may build (the root is level 1), embedded
+    /// templates included: deep enough for any model, shallow enough for every recursive walk.
+    static constexpr int kMaxDepth = 200;
+    /// Most objects one template or scene may build, embedded templates included.
+    static constexpr size_t kMaxObjects = 50'000;
+    /// Most components one template or scene may build, embedded templates included.
+    static constexpr size_t kMaxComponents = 200'000;
+    /// Longest object name or tag, in bytes.
+    static constexpr size_t kMaxNameBytes = 256;
+
+    Template(std::string name, TemplateNode root);
 
     const std::string& name() const { return name_; }
     const TemplateNode& root() const { return root_; }
+    /// Levels of the object tree (1 for a lone root).
+    int height() const { return height_; }
+    /// Objects in the tree, the root included.
+    size_t objectCount() const { return objectCount_; }
+    /// Components in the tree.
+    size_t componentCount() const { return componentCount_; }
 
-    /// Builds a node from data. Component types and field names are checked against the
-    /// registry and field values against their types; `error` says where and why.
+    /// Builds a node at tree level `depth` (1 for a root) from data. Component types and
+    /// field names are checked against the registry, field values against their types and
+    /// declared ranges, and the tree against the limits above (`budget` counts across the
+    /// nodes of one file); `error` says where and why.
     static bool ParseNode(const Value& data, TemplateLibrary* library, TemplateNode& out,
-                          std::string& error, const std::string& where = "");
+                          std::string& error, TemplateBudget& budget, const std::string& where = "",
+                          int depth = 1);
 
   private:
     std::string name_;
     TemplateNode root_;
+    int height_ = 1;
+    size_t objectCount_ = 1;
+    size_t componentCount_ = 0;
 };
 
 }  // namespace engine

@@ -20,8 +20,20 @@ struct FieldInfo {
     std::string name;
     /// The field's current value.
     std::function<Value(const Component&)> write;
-    /// Sets the field from a value; false with `error` when the value does not fit.
+    /// Sets the field from a value; false with `error` when the value does not fit (the
+    /// wrong kind, or outside the declared range).
     std::function<bool(Component&, const Value&, FieldReadContext&, std::string& error)> read;
+    /// Reads a part of the field's value by the rest of a dotted path ("0.currentHP",
+    /// "length", "text"); the whole value for an empty path.
+    std::function<bool(const Component&, std::string_view path, Value& out, std::string& error)>
+        probe;
+    /// True when data values are limited to [minimum, maximum]: the value of a number or an
+    /// enum, the number of items of a list, the length in bytes of a string.
+    bool hasRange = false;
+    /// Smallest allowed value or count, when hasRange.
+    double minimum = 0.0;
+    /// Largest allowed value or count, when hasRange.
+    double maximum = 0.0;
 };
 
 /// One operation of a component type that can be called by name with plain arguments
@@ -30,6 +42,8 @@ struct OperationInfo {
     std::string name;
     /// Number of arguments the operation takes.
     int arity = 0;
+    /// False for operations that return nothing.
+    bool returnsValue = false;
     /// Calls the operation; false with `error` when an argument does not fit. `result` is
     /// null for operations that return nothing.
     std::function<bool(Component&, const Value::Array& args, Value& result, std::string& error)>

@@ -22,9 +22,11 @@ class Image : public Graphic {
   public:
     static void DeclareFields(FieldList<Image>& f) {
         DeclareGraphicFields(f);
-        f("sprite", &Image::spritePath)("type", &Image::type)("fillMethod", &Image::fillMethod)(
-            "fillOrigin", &Image::fillOrigin)("fillAmount", &Image::fillAmount)(
-            "fillClockwise", &Image::fillClockwise);
+        // "type" names the component in data files, so data sets the image type as
+        // "imageType".
+        f("sprite", &Image::spritePath)("type", &Image::type)("imageType", &Image::type)(
+            "fillMethod", &Image::fillMethod)("fillOrigin", &Image::fillOrigin)(
+            "fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise);
     }
 
     /// Image file under the assets folder, loaded on first draw; empty: no texture.

@@ -21,6 +21,7 @@ class Text : public Graphic {
         f("text", &Text::text)("fontSize", &Text::fontSize)("alignment", &Text::alignment)(
             "bold", &Text::bold)("wrap", &Text::wrap)("lineSpacing", &Text::lineSpacing)(
             "bestFit", &Text::bestFit)("minSize", &Text::minSize)("maxSize", &Text::maxSize);
+        f.Range("fontSize", 1, 500).Range("minSize", 1, 500).Range("maxSize", 1, 500);
     }
 
     Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
