@@ -13,7 +13,6 @@ EnemyTankN.json. The game never runs this script; the generated files are commit
 
 import argparse
 import json
-import math
 import sys
 from pathlib import Path
 
@@ -134,6 +133,252 @@ def showcase_template(entry):
     return node(entry["name"], components=[model_component(look)], children=[main_body])
 
 
+# Collision layers of the tank parts: the player's hull and plates, an enemy's, the wheel
+# rays (which see the ground but no tank part), and the trigger spheres the enemy AI finds
+# tanks by (it looks for the player's only).
+PLAYER_LAYER, ENEMY_LAYER, WHEEL_LAYER = 8, 11, 9
+PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
+PLATE = 0.2  # armour plate collider thickness
+# Barrel recoil over normalised time: a sharp kick back, then a run out slowing to rest.
+RECOIL_CURVE = [[0.0, 0.0, 12.0, 12.0], [0.12, 1.0, 0.0, 0.0], [0.45, 0.55, -1.2, -1.2],
+                [1.0, 0.0, -0.3, -0.3]]
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def drive_values(entry, layout):
+    """Mass and drive of a tank, from its size and top speed: about 3 m/s² from standstill."""
+    look = entry["look"]
+    mass = round(600.0 * look["hullLength"] * look["hullWidth"] * look["hullHeight"], -1)
+    wheels = 2 * look["roadWheels"]
+    rolling = look["roadWheelRadius"] + look["trackThickness"]
+    torque = round(mass * 3.2 * rolling / wheels, -1)
+    return {"mass": mass, "maxTorque": torque, "maxBrakeTorque": round(torque * 3.0, -1),
+            "maxSpeed": round(entry["topSpeed"] ** 2, 2), "turnSpeed": entry["turnSpeed"]}
+
+
+def wheel_colliders(layout, drive, side):
+    """The drive's wheel colliders of one side, front first. The first one steers; the others
+    hold the tank sideways only loosely, so that the steered pair can turn it."""
+    look = layout.look
+    travel = 0.3
+    n = look["roadWheels"]
+    load = drive["mass"] * 9.81 / (2 * n)
+    nodes, names = [], []
+    suffix = "L" if side < 0 else "R"
+    for k, z in enumerate(sorted(layout.wheelZ, reverse=True)):
+        name = f"Wheel_{suffix}{k}"
+        # At rest the suspension stands at half travel: the wheel's bottom on the ground.
+        nodes.append(node(name, (side * layout.trackX, layout.wheelY + travel * 0.5, z),
+                          layer=WHEEL_LAYER, components=[{
+                              "type": "WheelCollider",
+                              "radius": r4(look["roadWheelRadius"] + look["trackThickness"]),
+                              "suspensionDistance": travel,
+                              "suspensionSpring": {"spring": r4(round(load * 12.0, -2)),
+                                                   "damper": r4(round(load * 1.6, -1)),
+                                                   "targetPosition": 0.5},
+                              "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.0,
+                                                  "asymptoteSlip": 0.8, "asymptoteValue": 0.6,
+                                                  "stiffness": 1.0},
+                              "sidewaysFriction": {"extremumSlip": 0.25, "extremumValue": 1.0,
+                                                   "asymptoteSlip": 0.6, "asymptoteValue": 0.75,
+                                                   "stiffness": 1.5 if k == 0 else r4(1.0 / n)},
+                              "mass": 60}]))
+        names.append(name)
+    return nodes, names
+
+
+def plate(name, center, size, thickness, layer):
+    return node(name, center, tag="Armor", layer=layer, components=[
+        {"type": "BoxCollider", "size": r4([float(x) for x in size])},
+        {"type": "Armor", "thickNess": float(thickness)}])
+
+
+def hull_plates(entry, layout, layer):
+    """Invisible plates round the hull: front, rear, sides, deck and belly."""
+    look, armour = entry["look"], entry["armour"]
+    L, W, H = look["hullLength"], look["hullWidth"], look["hullHeight"]
+    low = layout.groundY * 0.6  # the sides reach down over the tracks
+    t = PLATE
+    mid = (low + H) / 2
+    return [
+        plate("Armor_Front", (0, mid, L / 2 - t / 2), (W, H - low, t), armour["front"], layer),
+        plate("Armor_Rear", (0, mid, -L / 2 + t / 2), (W, H - low, t), armour["rear"], layer),
+        plate("Armor_Left", (-W / 2 + t / 2, mid, 0), (t, H - low, L - 2 * t), armour["side"],
+              layer),
+        plate("Armor_Right", (W / 2 - t / 2, mid, 0), (t, H - low, L - 2 * t), armour["side"],
+              layer),
+        plate("Armor_Top", (0, H - t / 2, 0), (W - 2 * t, t, L - 2 * t), armour["rear"], layer),
+        plate("Armor_Bottom", (0, t / 2, 0), (W - 2 * t, t, L - 2 * t), armour["rear"], layer),
+    ]
+
+
+def turret_plates(entry, layer):
+    """Plates round the turret, in the turret base's frame: front, rear, sides, roof."""
+    look, armour = entry["look"], entry["armour"]
+    tl, tw, th, rear = (look["turretLength"], look["turretWidth"], look["turretHeight"],
+                        look["turretRearReach"])
+    front, back = tl * (1 - rear), -tl * rear
+    mid_z, t = (front + back) / 2, PLATE
+    side = armour["turretSide"]
+    return [
+        plate("Armor_TurretFront", (0, th / 2, front - t / 2), (tw, th, t), armour["turretFront"],
+              layer),
+        plate("Armor_TurretRear", (0, th / 2, back + t / 2), (tw, th, t), side, layer),
+        plate("Armor_TurretLeft", (-tw / 2 + t / 2, th / 2, mid_z), (t, th, tl - 2 * t), side,
+              layer),
+        plate("Armor_TurretRight", (tw / 2 - t / 2, th / 2, mid_z), (t, th, tl - 2 * t), side,
+              layer),
+        plate("Armor_TurretTop", (0, th - t / 2, mid_z), (tw - 2 * t, t, tl - 2 * t), side,
+              layer),
+    ]
+
+
+def explosion_effect(layout, look):
+    """The wreck's fire and smoke, inactive until the tank dies."""
+    up = (-90, 0, 0)  # particles leave along +Z
+    return node("Explosion", (0, look["hullHeight"], 0), active=False, children=[
+        node("Blast", rotation=up, components=[{
+            "type": "ParticleSystem", "duration": 0.4, "looping": False, "startLifetime": 0.8,
+            "startSpeed": 9, "startSize": 2.2, "startColor": [1.0, 0.75, 0.35, 1.0],
+            "maxParticles": 80, "rateOverTime": 150, "shapeAngle": 70, "shapeRadius": 1.0,
+            "additive": True}]),
+        node("Fire", rotation=up, components=[{
+            "type": "ParticleSystem", "startLifetime": 1.1, "startSpeed": 2.5, "startSize": 1.4,
+            "startColor": [1.0, 0.55, 0.2, 1.0], "maxParticles": 60, "rateOverTime": 30,
+            "shapeAngle": 15, "shapeRadius": 0.6, "additive": True}]),
+        node("Smoke", rotation=up, components=[{
+            "type": "ParticleSystem", "startLifetime": 5.0, "startSpeed": 3.0, "startSize": 3.0,
+            "startColor": [0.16, 0.15, 0.14, 0.7], "maxParticles": 60, "rateOverTime": 9,
+            "shapeAngle": 12, "shapeRadius": 0.8}]),
+    ])
+
+
+def turret_values(entry):
+    """How the turret and gun move: self-propelled guns traverse only within their mount."""
+    limited = entry["look"]["turretRearReach"] >= 0.65
+    values = {"turretSpeed": float(entry["turretSpeed"]), "cannonSpeed": 10.0,
+              "isLimit": limited, "minTurretAngle": -35.0 if limited else -30.0,
+              "maxTurretAngle": 35.0 if limited else 30.0, "minCannonAngle": -10.0,
+              "maxCannonAngle": 35.0 if entry["shell"]["kind"] == "HE" else 25.0}
+    return values
+
+
+def shell_template(entry, catalogue):
+    """The shell this tank's gun fires, with its values from the catalogue."""
+    shell, fx = entry["shell"], catalogue["effects"]
+    calibre = entry["look"]["gunCalibre"]
+    if shell["kind"] == "HE":
+        behaviour = {"type": "SimpleHEBullet", "bulletSpeed": float(shell["speed"]),
+                     "damage": float(shell["damage"]), "delayTime": float(shell["delayTime"]),
+                     "explosionObject": fx["shellExplosion"]}
+        glow = [1.0, 0.45, 0.15]
+    else:
+        behaviour = {"type": "SimpleBullet", "bulletSpeed": float(shell["speed"]),
+                     "penetration": float(shell["penetration"]),
+                     "damage": float(shell["damage"]),
+                     "explosionObject": fx["shellExplosion"],
+                     "noExplosionObject": fx["shellBreakup"]}
+        glow = [1.0, 0.85, 0.4]
+    # Shells fly straight (no gravity), where the gun and its sight point.
+    return node("Shell" + entry["template"], components=[
+        {"type": "Rigidbody", "mass": 5, "useGravity": False, "continuousCollision": True},
+        {"type": "SphereCollider", "radius": r4(max(0.12, calibre))},
+        behaviour,
+    ], children=[node("Tracer", scale=(calibre * 1.6, calibre * 1.6, 1.2), components=[
+        {"type": "MeshRenderer", "mesh": "capsule", "color": [1.0, 1.0, 1.0, 1.0],
+         "emission": r4([g * 2.0 for g in glow]), "castShadows": False}], rotation=(90, 0, 0))])
+
+
+def battle_template(entry, catalogue, player):
+    """A battle tank: the combat model's components on the tank's tree, dressed by its look."""
+    look = entry["look"]
+    layout = Layout(look)
+    drive = drive_values(entry, layout)
+    layer = PLAYER_LAYER if player else ENEMY_LAYER
+    gear, left_visual, right_visual = running_gear(layout)
+    left_nodes, left = wheel_colliders(layout, drive, -1)
+    right_nodes, right = wheel_colliders(layout, drive, 1)
+    turret_path = "MainBody/Turret/Turret_Base"
+    cannon_path = "MainBody/Turret/Cannon_Base"
+    camera_path = "MainBody/Look_At_Point/Main Camera"
+    calibre = look["gunCalibre"]
+
+    body_components = [
+        {"type": "Rigidbody", "mass": drive["mass"], "drag": 0.05, "angularDrag": 0.8},
+        {"type": "MainBody_Setting_CS", "tankMass": drive["mass"]},
+        {"type": "SimpleTankController", "cannon": ref(cannon_path)},
+        {"type": "SimpleTank", "turnSpeed": float(drive["turnSpeed"]),
+         "maxTorque": drive["maxTorque"], "maxBrakeTorque": drive["maxBrakeTorque"],
+         "maxSpeed": drive["maxSpeed"],
+         "leftWheelColliders": [ref("MainBody/" + n) for n in left],
+         "rightWheelColliders": [ref("MainBody/" + n) for n in right],
+         "visualLeftWheels": [ref("MainBody/" + n) for n in left_visual],
+         "visualRightWheels": [ref("MainBody/" + n) for n in right_visual]},
+    ]
+    if player:
+        body_components.append(dict({"type": "SimpleTurret", "isAming": True,
+                                     "turretBase": ref(turret_path),
+                                     "cannonBase": ref(cannon_path),
+                                     "mainCamera": ref(camera_path),
+                                     "lockLayer": 1 << ENEMY_LAYER}, **turret_values(entry)))
+    else:
+        body_components.append({"type": "VisibleController"})
+
+    turret = node("Turret", layout.turret, components=[{"type": "Turret_Finishing_CS"}],
+                  children=[
+        node("Turret_Base", (0, 0, 0), children=turret_plates(entry, layer)),
+        node("Cannon_Base", layout.cannon, components=[{
+            "type": "SimpleCannon", "bullet": "Shell" + entry["template"],
+            "MuzzleFire_Object": catalogue["effects"]["muzzleFlash"],
+            "mainRigidbody": ref("MainBody"), "recoilForce": r4(round(4000 + calibre * 40000, -2)),
+            "isKarl": entry["shell"]["kind"] == "HE"}]),
+        node("Barrel_Base", layout.barrel, components=[
+            {"type": "Recoil_Brake_CS", "Total_Time": 0.8, "Recoil_Length": r4(calibre * 3.5),
+             "Motion_Curve": RECOIL_CURVE}],
+             children=[node("BulletGenerator", layout.muzzle)]),
+    ])
+    discovery = node("DiscoveryCollider", (0, look["hullHeight"] * 0.5, 0),
+                     layer=PLAYER_DISCOVERY_LAYER if player else ENEMY_DISCOVERY_LAYER,
+                     components=[{"type": "SphereCollider", "isTrigger": True,
+                                  "radius": r4(look["hullWidth"] * 0.45)}])
+    children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer) + [
+        discovery, turret, explosion_effect(layout, look)]
+    top = look["hullHeight"] + look["turretHeight"]
+    if player:
+        distance = r4(8.0 + look["hullLength"] * 0.9)
+        children.append(node("Look_At_Point", (0, top + 1.2, 0), children=[
+            node("Main Camera", (0, 0, -distance), (10, 0, 0), tag="MainCamera", components=[
+                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 900},
+                {"type": "AudioListener"},
+                {"type": "Camera_Distance_CS", "startDistance": distance,
+                 "normalFieldOfView": 60.0}])]))
+    else:
+        children.append(node("AI", components=[
+            {"type": "AI", "discoveryLayer": 1 << PLAYER_DISCOVERY_LAYER, "searchRadius": 120.0,
+             "discoveryCollider": ref("MainBody/DiscoveryCollider"),
+             "tankController": ref("MainBody"), "simpleTurret": ref("MainBody/AI")},
+            dict({"type": "SimpleTurret", "turretBase": ref(turret_path),
+                  "cannonBase": ref(cannon_path)}, **turret_values(entry))]))
+        children.append(node("HealthBar", components=[
+            {"type": "HealthBar", "offset": [0.0, r4(top + 1.8), 0.0], "size": [110.0, 12.0],
+             "referenceDistance": 40.0}]))
+    main_body = node("MainBody", (0, -layout.groundY, 0), tag="Tank", layer=layer,
+                     components=body_components, children=children)
+    status = {"type": "SimpleTankStatus", "fullHP": entry["hp"],
+              "reloadTime": float(entry["reloadTime"]), "mainBody": ref("MainBody"),
+              "explosionEffect": ref("MainBody/Explosion"), "simpleTank": ref("MainBody")}
+    if player:
+        status["cameraCS"] = ref(camera_path)
+    else:
+        status["selfAI"] = ref("MainBody/AI")
+    return node(entry["name"], components=[
+        status, {"type": "Tank_ID_Control_CS", "isPlayer": player}, model_component(look)],
+        children=[main_body])
+
+
 def dump(value, indent=0):
     """JSON with one object node per line block: short lists and components stay inline."""
     pad = "  " * indent
@@ -175,8 +420,12 @@ def outputs(catalogue):
     files = {}
     for entry in catalogue["tanks"]:
         files[f"templates/ShowcaseTank{entry['id']:02d}.json"] = showcase_template(entry)
+        files[f"templates/{entry['template']}.json"] = battle_template(entry, catalogue, True)
+        files[f"templates/Shell{entry['template']}.json"] = shell_template(entry, catalogue)
     for k, entry in enumerate(catalogue["enemies"]):
         files[f"templates/EnemyShowcase{k}.json"] = showcase_template(entry)
+        files[f"templates/{entry['template']}.json"] = battle_template(entry, catalogue, False)
+        files[f"templates/Shell{entry['template']}.json"] = shell_template(entry, catalogue)
     texts = {name: dump(tree) + "\n" for name, tree in files.items()}
     texts["scenes/TankShowroom.json"] = dump(showroom_scene(catalogue)["objects"][0]).join(
         ["{\"objects\": [\n", "\n]}\n"])
