@@ -27,6 +27,8 @@ struct LaunchOptions {
     /// Battle set-up: the tank id and the no-enemy mode handed to the battle scene.
     std::optional<int> tank;
     bool noEnemy = false;
+    /// Spectator battle: the enemies fight each other and a player's tank that stands still.
+    bool spectate = false;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

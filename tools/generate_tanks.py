@@ -135,9 +135,11 @@ def showcase_template(entry):
 
 # Collision layers of the tank parts: the player's hull and plates, an enemy's, the wheel
 # rays (which see the ground but no tank part), and the trigger spheres the enemy AI finds
-# tanks by (it looks for the player's only).
+# tanks by.
 PLAYER_LAYER, ENEMY_LAYER, WHEEL_LAYER = 8, 11, 9
 PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
+# The AI discovers the player and the other enemies (its own sphere it recognises and skips).
+DISCOVERY_MASK = (1 << PLAYER_DISCOVERY_LAYER) | (1 << ENEMY_DISCOVERY_LAYER)
 PLATE = 0.2  # armour plate collider thickness
 # Barrel recoil over normalised time: a sharp kick back, then a run out slowing to rest.
 RECOIL_CURVE = [[0.0, 0.0, 12.0, 12.0], [0.12, 1.0, 0.0, 0.0], [0.45, 0.55, -1.2, -1.2],
@@ -357,9 +359,10 @@ def battle_template(entry, catalogue, player):
                  "normalFieldOfView": 60.0}])]))
     else:
         children.append(node("AI", components=[
-            {"type": "AI", "discoveryLayer": 1 << PLAYER_DISCOVERY_LAYER, "searchRadius": 120.0,
+            {"type": "AI", "discoveryLayer": DISCOVERY_MASK, "searchRadius": 120.0,
              "discoveryCollider": ref("MainBody/DiscoveryCollider"),
              "tankController": ref("MainBody"), "simpleTurret": ref("MainBody/AI")},
+            {"type": "NavMeshAgent", "stoppingDistance": 2.0},
             dict({"type": "SimpleTurret", "turretBase": ref(turret_path),
                   "cannonBase": ref(cannon_path)}, **turret_values(entry))]))
         children.append(node("HealthBar", components=[

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ai/AIState.h"
+#include "platform/core/Value.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Fields.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AI;
+class SimpleCannon;
+class SimpleTankStatus;
+
+/// Watches a battle that the enemy tanks fight among themselves and against a player's tank
+/// that stands still, and keeps its figures: kills, shots, shots that struck a tank, the
+/// longest time any AI tank stayed stuck on one spot, and the tanks that left the map.
+/// Put it in the battle scene after the tanks have spawned.
+class SpectatorStats : public engine::Component {
+  public:
+    /// Hold the player's tank still: its controller stops reading the keyboard.
+    bool holdPlayer = true;
+    /// A tank that stays within this horizontal distance of one spot is stuck there.
+    float stuckRadius = 3.0f;
+    /// Tanks killed.
+    int kills = 0;
+    /// Shots fired.
+    int shots = 0;
+    /// Shots whose first contact was another tank.
+    int hits = 0;
+    /// Longest time, in seconds, an AI tank that was trying to drive stayed on one spot.
+    float longestStuck = 0.0f;
+    /// Name of that tank.
+    std::string longestStuckTank;
+    /// Tanks that left the map (beyond the navigation mesh's bounds).
+    int leftMap = 0;
+
+    /// Template-facing fields.
+    static void DeclareFields(engine::FieldList<SpectatorStats>& f);
+
+    /// Counts a shot that struck a tank (called by the shells' trackers).
+    void CountHit() { ++hits; }
+    /// The figures as a JSON object: kills, shots, hits, longestStuck (seconds),
+    /// longestStuckTank, leftMap, tanks, seconds (game time), a digest of the final poses
+    /// (which two runs of the same battle share) and "stuck": for each AI tank that stayed
+    /// on one spot for more than 3 s, its longest stay (tank, seconds, from, at, state).
+    engine::Value Summary() const;
+    /// Number of tanks watched.
+    int tankCount() const { return static_cast<int>(tanks_.size()); }
+
+  protected:
+    void Start() override;
+    void LateUpdate() override;
+
+  private:
+    struct Watched {
+        engine::Ref<SimpleTankStatus> status;
+        engine::Ref<SimpleCannon> cannon;
+        engine::Ref<AI> ai;
+        // The cannon's last shell as last seen; a different live one is a new shot.
+        engine::Ref<engine::GameObject> shell;
+        std::string name;
+        bool alive = true;
+        bool left = false;
+        glm::vec3 anchor{0.0f};
+        double anchorTime = 0.0;
+        // This tank's longest stay on one spot: how long, where, when it began, and the
+        // AI's state then.
+        float longestStuck = 0.0f;
+        glm::vec3 stuckAt{0.0f};
+        double stuckSince = 0.0;
+        AIState stuckState = AIState::None;
+    };
+    void Watch();
+    void Track(Watched& tank, double now);
+    void ArmShell(const Watched& tank, engine::GameObject& shell);
+    // The map's extent, from the navigation mesh once there is one.
+    bool HasBounds();
+
+    std::vector<Watched> tanks_;
+    bool watching_ = false;
+    bool hasBounds_ = false;
+    glm::vec3 boundsMin_{0.0f};
+    glm::vec3 boundsMax_{0.0f};
+    int longestStuckIndex_ = -1;
+};
