@@ -238,24 +238,10 @@ def turret_plates(entry, layer):
     ]
 
 
-def explosion_effect(layout, look):
+def explosion_effect(catalogue, look):
     """The wreck's fire and smoke, inactive until the tank dies."""
-    up = (-90, 0, 0)  # particles leave along +Z
-    return node("Explosion", (0, look["hullHeight"], 0), active=False, children=[
-        node("Blast", rotation=up, components=[{
-            "type": "ParticleSystem", "duration": 0.4, "looping": False, "startLifetime": 0.8,
-            "startSpeed": 9, "startSize": 2.2, "startColor": [1.0, 0.75, 0.35, 1.0],
-            "maxParticles": 80, "rateOverTime": 150, "shapeAngle": 70, "shapeRadius": 1.0,
-            "additive": True}]),
-        node("Fire", rotation=up, components=[{
-            "type": "ParticleSystem", "startLifetime": 1.1, "startSpeed": 2.5, "startSize": 1.4,
-            "startColor": [1.0, 0.55, 0.2, 1.0], "maxParticles": 60, "rateOverTime": 30,
-            "shapeAngle": 15, "shapeRadius": 0.6, "additive": True}]),
-        node("Smoke", rotation=up, components=[{
-            "type": "ParticleSystem", "startLifetime": 5.0, "startSpeed": 3.0, "startSize": 3.0,
-            "startColor": [0.16, 0.15, 0.14, 0.7], "maxParticles": 60, "rateOverTime": 9,
-            "shapeAngle": 12, "shapeRadius": 0.8}]),
-    ])
+    return {"template": catalogue["effects"]["tankExplosion"], "name": "Explosion",
+            "active": False, "position": r4([0.0, float(look["hullHeight"]), 0.0])}
 
 
 def turret_values(entry):
@@ -269,29 +255,22 @@ def turret_values(entry):
 
 
 def shell_template(entry, catalogue):
-    """The shell this tank's gun fires, with its values from the catalogue."""
+    """The shell this tank's gun fires: the game's armour-piercing or high-explosive shell
+    with this gun's values. Shells fly straight (no gravity), where the gun's sight points."""
     shell, fx = entry["shell"], catalogue["effects"]
-    calibre = entry["look"]["gunCalibre"]
-    if shell["kind"] == "HE":
-        behaviour = {"type": "SimpleHEBullet", "bulletSpeed": float(shell["speed"]),
-                     "damage": float(shell["damage"]), "delayTime": float(shell["delayTime"]),
-                     "explosionObject": fx["shellExplosion"]}
-        glow = [1.0, 0.45, 0.15]
-    else:
-        behaviour = {"type": "SimpleBullet", "bulletSpeed": float(shell["speed"]),
-                     "penetration": float(shell["penetration"]),
-                     "damage": float(shell["damage"]),
-                     "explosionObject": fx["shellExplosion"],
-                     "noExplosionObject": fx["shellBreakup"]}
-        glow = [1.0, 0.85, 0.4]
-    # Shells fly straight (no gravity), where the gun and its sight point.
-    return node("Shell" + entry["template"], components=[
-        {"type": "Rigidbody", "mass": 5, "useGravity": False, "continuousCollision": True},
-        {"type": "SphereCollider", "radius": r4(max(0.12, calibre))},
-        behaviour,
-    ], children=[node("Tracer", scale=(calibre * 1.6, calibre * 1.6, 1.2), components=[
-        {"type": "MeshRenderer", "mesh": "capsule", "color": [1.0, 1.0, 1.0, 1.0],
-         "emission": r4([g * 2.0 for g in glow]), "castShadows": False}], rotation=(90, 0, 0))])
+    base_name = fx["heShell"] if shell["kind"] == "HE" else fx["apShell"]
+    tree = json.loads((ASSETS / "templates" / f"{base_name}.json").read_text(encoding="utf-8"))
+    tree["name"] = "Shell" + entry["template"]
+    for component in tree["components"]:
+        if component["type"] == "SimpleBullet":
+            component.update({"bulletSpeed": float(shell["speed"]),
+                              "penetration": float(shell["penetration"]),
+                              "damage": float(shell["damage"])})
+        elif component["type"] == "SimpleHEBullet":
+            component.update({"bulletSpeed": float(shell["speed"]),
+                              "damage": float(shell["damage"]),
+                              "delayTime": float(shell["delayTime"])})
+    return tree
 
 
 def battle_template(entry, catalogue, player):
@@ -347,7 +326,7 @@ def battle_template(entry, catalogue, player):
                      components=[{"type": "SphereCollider", "isTrigger": True,
                                   "radius": r4(look["hullWidth"] * 0.45)}])
     children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer) + [
-        discovery, turret, explosion_effect(layout, look)]
+        discovery, turret, explosion_effect(catalogue, look)]
     top = look["hullHeight"] + look["turretHeight"]
     if player:
         distance = r4(8.0 + look["hullLength"] * 0.9)
@@ -412,7 +391,7 @@ def showroom_scene(catalogue):
             x = (k - (len(names) - 1) / 2) * 9.0
             parade.append({"template": name, "position": r4([float(x), 0.0, row * 13.0 - 13.0]),
                            "rotation": [0.0, 200.0, 0.0]})
-    parade.append(node("Main Camera", (0, 10, -40), (15, 0, 0), tag="MainCamera",
+    parade.append(node("Main Camera", (0, 11, -47), (14, 0, 0), tag="MainCamera",
                        components=[{"type": "Camera", "fieldOfView": 50, "farClipPlane": 900}]))
     ground = node("FlatGround_Showroom", (-100, 0, -20), children=parade)
     return {"objects": [{"template": "Battlefield", "children": [ground]}]}

@@ -139,6 +139,16 @@ bool BattlefieldMap::IsOpen(float x, float z, float margin) const {
     return true;
 }
 
+engine::MeshRenderer* BattlefieldMap::Scenery(engine::GameObject& object,
+                                              std::shared_ptr<engine::Mesh> mesh,
+                                              std::shared_ptr<engine::Material> material) {
+    // Every piece of scenery stands still for the whole battle.
+    auto* renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer->mesh = std::move(mesh);
+    renderer->sharedMaterial = std::move(material);
+    return renderer;
+}
+
 engine::GameObject& BattlefieldMap::Make(const char* name, engine::Transform& parent) {
     ++objectsMade_;
     return world().CreateObject(name, &parent);
@@ -174,8 +184,10 @@ void BattlefieldMap::CollectFlats() {
                     continue;
                 }
                 const glm::vec3 p = wall->position();
-                const glm::vec2 halfSize(builder->X_Number * builder->X_Spacing * 0.5f + 1.5f,
-                                         builder->Z_Number * builder->Z_Spacing * 0.5f + 1.5f);
+                // Level a cell beyond the footprint, so no sloping triangle reaches under it.
+                const float margin = 1.5f + cellSize;
+                const glm::vec2 halfSize(builder->X_Number * builder->X_Spacing * 0.5f + margin,
+                                         builder->Z_Number * builder->Z_Spacing * 0.5f + margin);
                 flats_.push_back({{p.x, p.z},
                                   0.0f,
                                   halfSize,
@@ -266,10 +278,7 @@ void BattlefieldMap::BuildTerrain() {
         mesh->colors[i] = glm::vec4(c * 1.15f, 1.0f);
     }
     mesh->MarkDirty();
-    auto* renderer = ground.AddComponent<engine::MeshRenderer>();
-    renderer->mesh = mesh;
-    renderer->sharedMaterial = ContentLook::Ground();
-    renderer->castShadows = false;
+    Scenery(ground, mesh, ContentLook::Ground())->castShadows = false;
     ground.AddComponent<engine::TerrainCollider>()->SetHeights(samples_, samples_, cellSize,
                                                                heights_);
 }
@@ -337,10 +346,10 @@ void BattlefieldMap::BuildVillage() {
         house.transform().SetPositionAndRotation(
             {plot.at.x, HeightAt(plot.at.x, plot.at.y) - 0.1f, plot.at.y},
             engine::math::Euler({0.0f, yaw, 0.0f}));
-        auto* renderer = house.AddComponent<engine::MeshRenderer>();
-        renderer->mesh = engine::MeshKit::House(kind.size, kind.roof, kind.wall, kind.roofColor,
-                                                static_cast<int>(&kind - kHouses));
-        renderer->sharedMaterial = ContentLook::Plaster();
+        Scenery(house,
+                engine::MeshKit::House(kind.size, kind.roof, kind.wall, kind.roofColor,
+                                       static_cast<int>(&kind - kHouses)),
+                ContentLook::Plaster());
         auto* box = house.AddComponent<engine::BoxCollider>();
         const float tall = kind.size.y + kind.roof * 0.6f;
         box->SetSize({kind.size.x, tall, kind.size.z});
@@ -427,9 +436,8 @@ void BattlefieldMap::BuildWoods() {
             {at.x, HeightAt(at.x, at.y) - 0.2f, at.y},
             engine::math::Euler({0.0f, rng.Range(0.0f, 360.0f), 0.0f}));
         tree.transform().SetLocalScale(glm::vec3(scale));
-        auto* renderer = tree.AddComponent<engine::MeshRenderer>();
-        renderer->mesh = engine::MeshKit::Tree(kTrees[type].kind, kTrees[type].height, type);
-        renderer->sharedMaterial = ContentLook::VertexColour();
+        Scenery(tree, engine::MeshKit::Tree(kTrees[type].kind, kTrees[type].height, type),
+                ContentLook::VertexColour());
         auto* trunk = tree.AddComponent<engine::CapsuleCollider>();
         trunk->SetRadius(0.45f);
         trunk->SetHeight(kTrees[type].height * 0.6f);
@@ -506,9 +514,7 @@ void BattlefieldMap::BuildRocks() {
                 engine::math::Euler({0.0f, rng.Range(0.0f, 360.0f), 0.0f}));
             rock.transform().SetLocalScale(
                 {scale, scale * rng.Range(0.6f, 1.1f), scale * rng.Range(0.8f, 1.2f)});
-            auto* renderer = rock.AddComponent<engine::MeshRenderer>();
-            renderer->mesh = engine::MeshKit::Rock(rng.Range(0, 6));
-            renderer->sharedMaterial = material;
+            Scenery(rock, engine::MeshKit::Rock(rng.Range(0, 6)), material);
             if (scale > 1.0f) {
                 auto* box = rock.AddComponent<engine::BoxCollider>();
                 box->SetSize({1.5f, 1.0f, 1.5f});

@@ -5,11 +5,13 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace engine {
 class Material;
 class Mesh;
+class MeshRenderer;
 }  // namespace engine
 
 /// Builds the battle map at creation from seeded parameters: a square height-field terrain
@@ -40,7 +42,7 @@ class BattlefieldMap : public engine::Component {
     int rockCount = 70;
     /// Levelled radius around each spawn point, and how high above the ground it is set.
     float spawnFlatRadius = 14.0f;
-    float spawnHeight = 1.5f;
+    float spawnHeight = 0.8f;
 
     static void DeclareFields(engine::FieldList<BattlefieldMap>& f);
 
@@ -74,6 +76,9 @@ class BattlefieldMap : public engine::Component {
     void BuildWoods();
     void BuildRocks();
     engine::GameObject& Make(const char* name, engine::Transform& parent);
+    // A renderer for a piece of scenery that never moves (ground, house, tree, rock).
+    engine::MeshRenderer* Scenery(engine::GameObject& object, std::shared_ptr<engine::Mesh> mesh,
+                                  std::shared_ptr<engine::Material> material);
 
     std::vector<Flat> flats_;
     std::vector<float> heights_;

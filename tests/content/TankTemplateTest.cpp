@@ -58,18 +58,9 @@ std::vector<Entry> Entries() {
     return all;
 }
 
-// A battle world where the effect templates exist even before the effects are made.
+// The battle's services and the game's templates.
 class TankTemplateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const auto& [key, name] : Catalogue().Find("effects")->asObject()) {
-            std::string error;
-            if (!scene.world->templates().FindTemplate(name.asString(), error)) {
-                scene.AddTemplate(R"({"name": ")" + name.asString() +
-                                  R"(", "components": [{"type": "AutoDestroy", "time": 1}]})");
-            }
-        }
-    }
     std::shared_ptr<const engine::Template> Find(const std::string& name) {
         std::string error;
         auto templ = scene.world->templates().FindTemplate(name, error);
@@ -269,6 +260,16 @@ TEST_F(TankTemplateTest, TanksDriveTurnAndStop) {
         EXPECT_LT(std::abs(body.position().x - start.x), 1.0f) << "drifted sideways";
         EXPECT_GT(speed, top * 0.5f);
         EXPECT_LT(speed, top * 1.05f);
+        // The wheels spin about their axles and the tread moves with them.
+        for (const auto& wheel : status->simpleTank->visualLeftWheels) {
+            EXPECT_GT(std::abs(body.InverseTransformDirection(wheel->transform().up()).x), 0.999f);
+        }
+        EXPECT_LT(
+            std::abs(glm::dot(status->simpleTank->visualLeftWheels.front()->transform().forward(),
+                              body.forward())),
+            0.999f);
+        ASSERT_TRUE(status->simpleTank->leftTrack);
+        EXPECT_NE(status->simpleTank->leftOffsetX, 0.0f);
         controller->horizontal = 1.0f;
         scene.Seconds(3.0f);
         const float yaw = body.eulerAngles().y;
@@ -305,6 +306,41 @@ TEST_F(TankTemplateTest, APlayerShellOnAnEnemyPlateIsAHitOnThatTank) {
     scene.Seconds(0.5f);
     EXPECT_EQ(target->hitByPlayerCount, 1);
     EXPECT_LT(target->currentHP, target->fullHP);
+}
+
+}  // namespace
+
+namespace {
+
+// Set down at the battle map's spawn points the way the battle does it (the hull moved onto
+// the point, turned by a random yaw), every tank settles level on its wheels.
+TEST_F(TankTemplateTest, TanksSettleOnEverySpawnPointOfTheMap) {
+    engine::GameObject* map = scene.world->Instantiate(*Find("Battlefield"));
+    ASSERT_NE(map, nullptr);
+    const auto points = map->transform().Find("SpawnPoints")->children();
+    const auto entries = Entries();
+    std::vector<SimpleTankStatus*> tanks;
+    for (size_t i = 0; i < points.size(); ++i) {
+        // Ten templates from both lists, light and heavy, one to a spawn point.
+        const Entry& entry = entries[(i * 7) % entries.size()];
+        engine::GameObject* tank = Spawn(entry.Template(), glm::vec3(0.0f));
+        auto* status = tank->GetComponent<SimpleTankStatus>();
+        engine::Transform& body = status->mainBody->transform();
+        body.SetPosition(points[i]->position());
+        body.SetLocalRotation(engine::math::Euler({0.0f, 37.0f * static_cast<float>(i), 0.0f}));
+        tanks.push_back(status);
+    }
+    scene.Seconds(4.0f);
+    for (SimpleTankStatus* status : tanks) {
+        SCOPED_TRACE(status->gameObject().name());
+        const engine::Transform& body = status->mainBody->transform();
+        EXPECT_GT(body.up().y, std::cos(2.0f * engine::math::kDeg2Rad));
+        for (const auto& wheel : status->simpleTank->leftWheelColliders) {
+            EXPECT_TRUE(wheel->isGrounded());
+        }
+        EXPECT_LT(glm::length(body.gameObject().GetComponent<engine::Rigidbody>()->velocity()),
+                  0.1f);
+    }
 }
 
 }  // namespace

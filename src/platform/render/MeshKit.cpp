@@ -237,8 +237,14 @@ std::shared_ptr<Mesh> MeshKit::Hull(const HullShape& s) {
     out.BevelBox(glm::vec3(0.0f), {0.55f, 0.1f, 0.2f}, 0.03f);
     out.SetTransform(glm::mat4(1.0f));
     const float deckZ = (rearTop + glacisTop) * 0.5f;
-    out.Box({0.0f, s.height + 0.015f, std::min(deckZ - 0.6f, rearTop + s.length * 0.15f)},
-            {s.width * 0.5f, 0.03f, s.length * 0.2f});
+    // Engine grilles: two slatted panels on the rear deck.
+    for (float side : {-1.0f, 1.0f}) {
+        for (int slat = 0; slat < 4; ++slat) {
+            const float z = std::min(deckZ - 0.6f, rearTop + s.length * 0.12f) +
+                            static_cast<float>(slat) * 0.16f;
+            out.Box({side * s.width * 0.14f, s.height + 0.02f, z}, {s.width * 0.22f, 0.04f, 0.08f});
+        }
+    }
     for (float side : {-1.0f, 1.0f}) {
         out.SetTransform(AlongZ({side * halfW * 0.45f, rearMid + 0.12f, -halfL - 0.25f}));
         out.Cylinder(0.09f, 0.0f, 0.3f, 10);
@@ -415,7 +421,7 @@ std::shared_ptr<Mesh> MeshKit::Barrel(const GunShape& s) {
                                    {std::min(bore, rim * 0.8f), L - depth},
                                    {0.0f, L - depth}});
     out.SetTransform(AlongZ(glm::vec3(0.0f)));
-    out.Lathe(profile, 16);
+    out.Lathe(profile, 12);
     out.Finish();
     return Store(key, mesh);
 }
@@ -431,18 +437,19 @@ std::shared_ptr<Mesh> MeshKit::RoadWheel(float radius, float width) {
     const float R = radius;
     const float hw = width * 0.5f;
     // Rubber tyre: a ring, counter-clockwise in (radius, height).
-    const glm::vec2 tyre[7] = {{0.78f * R, -hw},        {0.95f * R, -hw}, {R, -hw + 0.15f * width},
-                               {R, hw - 0.15f * width}, {0.95f * R, hw},  {0.78f * R, hw},
+    const glm::vec2 tyre[5] = {{0.78f * R, -hw},
+                               {R, -hw + 0.12f * width},
+                               {R, hw - 0.12f * width},
+                               {0.78f * R, hw},
                                {0.78f * R, -hw}};
     out.SetColor({0.13f, 0.13f, 0.13f, 1.0f});
-    out.Lathe(tyre, 20);
+    out.Lathe(tyre, 12);
     // Dished steel disc with a raised hub.
-    const glm::vec2 disc[8] = {{0.0f, -hw + 0.05f * width},     {0.79f * R, -hw + 0.05f * width},
-                               {0.79f * R, hw - 0.2f * width},  {0.5f * R, hw - 0.06f * width},
-                               {0.3f * R, hw - 0.06f * width},  {0.3f * R, hw + 0.1f * width},
-                               {0.16f * R, hw + 0.16f * width}, {0.0f, hw + 0.16f * width}};
+    const glm::vec2 disc[6] = {{0.0f, -hw + 0.05f * width},     {0.79f * R, -hw + 0.05f * width},
+                               {0.79f * R, hw - 0.15f * width}, {0.3f * R, hw - 0.04f * width},
+                               {0.22f * R, hw + 0.14f * width}, {0.0f, hw + 0.14f * width}};
     out.SetColor(glm::vec4(1.0f));
-    out.Lathe(disc, 20);
+    out.Lathe(disc, 12);
     out.Finish();
     return Store(key, mesh);
 }
@@ -473,7 +480,7 @@ std::shared_ptr<Mesh> MeshKit::Sprocket(float radius, float width, int teeth) {
         {0.0f, -hw},         {0.82f * radius, -hw},      {0.82f * radius, hw * 0.7f},
         {0.4f * radius, hw}, {0.4f * radius, hw * 1.2f}, {0.0f, hw * 1.2f}};
     out.SetColor(glm::vec4(1.0f));
-    out.Lathe(hub, 18);
+    out.Lathe(hub, 12);
     out.Finish();
     return Store(key, mesh);
 }
@@ -555,7 +562,7 @@ std::shared_ptr<Mesh> MeshKit::Rock(int seed) {
     out.SetUvScale(0.5f);
     Random rng(static_cast<uint64_t>(seed) * 7919u + 13u);
     const glm::mat4 squash = glm::scale(glm::mat4(1.0f), {1.0f, 0.72f, 1.0f});
-    AppendBlob(out, squash, 2, 0.55f, 0.45f, glm::vec4(1.0f), 0.12f, rng);
+    AppendBlob(out, squash, 1, 0.55f, 0.45f, glm::vec4(1.0f), 0.12f, rng);
     out.Finish();
     return Store(key, mesh);
 }
@@ -589,9 +596,9 @@ std::shared_ptr<Mesh> MeshKit::Tree(int kind, float height, int seed) {
         out.SetColor(bark);
         out.Cylinder(H * 0.05f, -0.3f, H * 0.55f, 7);
         const glm::vec4 leaf{0.27f, 0.42f, 0.18f, 1.0f};
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 2; ++k) {
             const float a = rng.Range(0.0f, 6.28f);
-            const float r = H * rng.Range(0.22f, 0.3f);
+            const float r = H * rng.Range(0.25f, 0.32f);
             const glm::vec3 at(std::cos(a) * H * 0.1f, H * rng.Range(0.6f, 0.75f),
                                std::sin(a) * H * 0.1f);
             glm::mat4 m = glm::scale(Translate(at), glm::vec3(r, r * 0.85f, r));
