@@ -3,11 +3,15 @@
 #include "battle/ScoreManager.h"
 #include "cameras/Camera_Distance_CS.h"
 #include "combat/SimpleTankStatus.h"
+#include "combat/SimpleTurret.h"
 #include "core/PassID.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/World.h"
@@ -35,7 +39,9 @@ void GameManager::DeclareFields(engine::FieldList<GameManager>& f) {
         "gamingMenu", &GameManager::gamingMenu)("isGaming", &GameManager::isGaming)(
         "mainCamera", &GameManager::mainCamera)("tankList", &GameManager::tankList)(
         "spawnPoints", &GameManager::spawnPoints)("isNoEnemy", &GameManager::isNoEnemy);
-    f.Op("CloseGamingMenu", &GameManager::CloseGamingMenu).Op("TankCount", &GameManager::TankCount);
+    f.Op("CloseGamingMenu", &GameManager::CloseGamingMenu)
+        .Op("TankCount", &GameManager::TankCount)
+        .Op("AimPlayerAt", &GameManager::AimPlayerAt);
 }
 
 void GameManager::Awake() {
@@ -159,4 +165,67 @@ void GameManager::CloseGamingMenu() {
             panel->Toggle();
         }
     }
+}
+
+bool GameManager::AimPlayerAt(int index) {
+    if (index <= 0 || index >= TankCount() || !tankList[0] ||
+        !tankList[static_cast<size_t>(index)]) {
+        return false;
+    }
+    SimpleTankStatus& player = *tankList[0];
+    SimpleTankStatus& enemy = *tankList[static_cast<size_t>(index)];
+    engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
+    if (!player.isAlive || !enemy.isAlive || !player.mainBody || !enemy.mainBody ||
+        physics == nullptr) {
+        return false;
+    }
+    constexpr float kDistance = 25.0f;
+    engine::Transform& target = enemy.mainBody->transform();
+    const glm::vec3 aimPoint = target.position();
+    glm::vec3 behind = -target.forward();
+    behind.y = 0.0f;
+    behind = glm::length(behind) > 1e-3f ? glm::normalize(behind) : glm::vec3(0.0f, 0.0f, -1.0f);
+    // From behind first, then round the tank, until the line of fire is clear.
+    for (int step = 0; step < 8; ++step) {
+        const glm::vec3 away =
+            engine::math::Euler({0.0f, 45.0f * static_cast<float>(step), 0.0f}) * behind;
+        glm::vec3 spot = aimPoint + away * kDistance;
+        engine::RaycastHit ground;
+        if (!physics->Raycast(spot + glm::vec3(0.0f, 200.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+                              ground, 400.0f) ||
+            ground.normal.y < 0.7f) {
+            continue;  // no level ground there
+        }
+        spot.y = ground.point.y + 1.5f;
+        const glm::vec3 eye = spot + glm::vec3(0.0f, 1.0f, 0.0f);
+        engine::RaycastHit line;
+        const glm::vec3 toTarget = aimPoint - eye;
+        if (physics->Raycast(eye, glm::normalize(toTarget), line, glm::length(toTarget)) &&
+            &line.collider->transform().root() != &target.root()) {
+            continue;  // something stands between
+        }
+        engine::Transform& body = player.mainBody->transform();
+        glm::vec3 facing = aimPoint - spot;
+        facing.y = 0.0f;
+        const glm::quat heading = engine::math::LookRotation(glm::normalize(facing));
+        body.SetPositionAndRotation(spot, heading);
+        if (auto* rigid = player.mainBody->GetComponent<engine::Rigidbody>()) {
+            rigid->SetPosition(spot);
+            rigid->SetRotation(heading);
+            rigid->SetVelocity(glm::vec3(0.0f));
+            rigid->SetAngularVelocity(glm::vec3(0.0f));
+        }
+        SimpleTurret* turret = player.mainBody->GetComponent<SimpleTurret>();
+        if (turret == nullptr) {
+            turret = player.simpleTurret.get();
+        }
+        if (turret != nullptr) {
+            if (turret->turretBase) {
+                turret->turretBase->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            }
+            turret->LockOn(*enemy.mainBody);
+        }
+        return true;
+    }
+    return false;
 }

@@ -49,6 +49,10 @@ class GameManager : public engine::Component {
     void CloseGamingMenu();
     /// Number of tanks in the registry.
     int TankCount() const { return static_cast<int>(tankList.size()); }
+    /// Test aid for scripted battles: puts the player's tank on open ground behind the
+    /// registry's tank `index`, facing it, with the turret locked onto it; false when there
+    /// is no such living enemy or no player.
+    bool AimPlayerAt(int index);
 
   protected:
     void Awake() override;

@@ -163,8 +163,17 @@ void ScoreManager::InitPlayerHpBar(float maxHp, const std::string& tankName,
 }
 
 void ScoreManager::SetHpText(float hp) {
+    // Called on every step of the bar's slide: formatted in place, no temporaries.
+    if (!hpText) {
+        return;
+    }
     const float max = playerHpBar ? playerHpBar->maxValue() : hp;
-    Show(hpText.get(), General(hp) + "/" + General(max));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7g/%.7g", static_cast<double>(hp),
+                  static_cast<double>(max));
+    if (hpText->text != buffer) {
+        hpText->text.assign(buffer);
+    }
 }
 
 void ScoreManager::TakeDamage(int damage) {

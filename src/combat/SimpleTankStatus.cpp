@@ -7,6 +7,7 @@
 #include "combat/SimpleTank.h"
 #include "combat/SimpleTurret.h"
 #include "core/Constants.h"
+#include "core/Layers.h"
 #include "core/PassID.h"
 #include "input/MobileInput.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,11 +17,6 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/HealthBar.h"
 #include "vehicle/Tank_ID_Control_CS.h"
-
-namespace {
-// The layer a wreck moves to.
-constexpr int kDefaultLayer = 0;
-}  // namespace
 
 void SimpleTankStatus::DeclareFields(engine::FieldList<SimpleTankStatus>& f) {
     f("fullHP", &SimpleTankStatus::fullHP)("reloadTime", &SimpleTankStatus::reloadTime)(
@@ -162,7 +158,7 @@ void SimpleTankStatus::Die() {
         if (auto* body = mainBody->GetComponent<engine::Rigidbody>()) {
             body->SetIsKinematic(true);
         }
-        mainBody->SetLayer(kDefaultLayer);
+        mainBody->SetLayer(Layers::Default);
     }
     if (explosionEffect) {
         explosionEffect->SetActive(true);

@@ -218,10 +218,14 @@ void SimpleTurret::LockEnemy() {
     if (struck == nullptr || !struck->CompareTag("Tank")) {
         return;
     }
+    LockOn(*struck);
+}
+
+void SimpleTurret::LockOn(engine::GameObject& tankBody) {
     if (SoundManager::instance != nullptr) {
         SoundManager::instance->PlayLockSound();
     }
-    target = struck;
+    target = &tankBody;
     if (center) {
         center->SetActive(false);
     }

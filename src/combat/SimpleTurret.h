@@ -82,6 +82,8 @@ class SimpleTurret : public engine::Component {
     void LockEnemy();
     /// Enemy death: releases a lock on a tank that is no longer alive.
     void EnemyTankDie();
+    /// Locks onto a tank's body as the lock button does when it finds one.
+    void LockOn(engine::GameObject& tankBody);
 
   protected:
     void Start() override;

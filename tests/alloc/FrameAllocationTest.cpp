@@ -35,10 +35,12 @@ TEST(FrameAllocationTest, SandboxFramesAllocateNothingOnceRunning) {
         world.Frame(1.0f / 60.0f);
     }
     const long before = alloc_test::AllocationCount();
+    const long mallocsBefore = alloc_test::MallocCount();
     for (int i = 0; i < 120; ++i) {
         world.Frame(1.0f / 60.0f);
     }
     EXPECT_EQ(alloc_test::AllocationCount() - before, 0);
+    EXPECT_EQ(alloc_test::MallocCount() - mallocsBefore, 0);  // Bullet's and C code's too
 }
 
 }  // namespace

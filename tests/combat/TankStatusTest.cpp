@@ -119,7 +119,7 @@ TEST_F(TankStatusTest, EnemyKilledByThePlayerCountsAKillAndDiesOnce) {
     EXPECT_FALSE(enemy->simpleTank->enabled());
     EXPECT_FALSE(enemy->healthBar->enabled());
     EXPECT_TRUE(enemy->mainBody->GetComponent<engine::Rigidbody>()->isKinematic());
-    EXPECT_EQ(enemy->mainBody->layer(), 0);
+    EXPECT_EQ(enemy->mainBody->layer(), Layers::Default);
     EXPECT_TRUE(enemy->explosionEffect->activeSelf());
     scene.Seconds(3.0f);
     EXPECT_EQ(hud.score->allDamage, 750);  // 500 + the 250 that were left

@@ -157,8 +157,8 @@ TEST_F(PlayerTurretTest, LockingTakesTheTankUnderTheCrosshairAndAnyPressUnlocks)
     EXPECT_EQ(turret->target.get(), turret->startTarget.get());
     EXPECT_TRUE(hud.center->activeSelf());
     // Nothing lock-able under the crosshair: nothing changes, no sound.
-    enemy->mainBody->SetLayer(0);
-    enemy->mainBody->transform().Find("ArmorFront")->gameObject().SetLayer(0);
+    enemy->mainBody->SetLayer(Layers::Default);
+    enemy->mainBody->transform().Find("ArmorFront")->gameObject().SetLayer(Layers::Default);
     scene.Steps(1);  // layers reach the physics with the next step
     SoundManager::instance->lockSound->Stop();
     hud.lockButton->Press();
@@ -168,7 +168,7 @@ TEST_F(PlayerTurretTest, LockingTakesTheTankUnderTheCrosshairAndAnyPressUnlocks)
 
 TEST_F(PlayerTurretTest, TheLockSweepPassesOverThePlayersOwnTank) {
     // Even when the player's hull shares the lock-able layer.
-    player->mainBody->SetLayer(11);
+    player->mainBody->SetLayer(Layers::TankBody);
     scene.Steps(1);
     hud.lockButton->Press();
     EXPECT_TRUE(turret->isLock);

@@ -2,6 +2,7 @@
 
 // Private to the physics library: the simulation state behind the public components.
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -42,8 +43,10 @@ struct ShapeTag {
     const uint32_t* matrix = nullptr;  ///< The world's collide mask per layer.
 };
 
-/// Simulation state of one collider.
+/// Simulation state of one collider. Kept in the block pool, as colliders come and go with
+/// pooled objects.
 struct ColliderState {
+    TB_BLOCK_POOLED
     Collider* owner = nullptr;
     PhysicsWorld::Impl* world = nullptr;
     bool registered = false;
@@ -71,8 +74,10 @@ struct ColliderState {
     glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-/// Simulation state of one rigid body.
+/// Simulation state of one rigid body. Kept in the block pool, as bodies come and go with
+/// pooled objects.
 struct BodyState {
+    TB_BLOCK_POOLED
     Rigidbody* owner = nullptr;
     PhysicsWorld::Impl* world = nullptr;
     bool registered = false;
@@ -80,7 +85,7 @@ struct BodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
     ObjectInfo info;
-    std::vector<Collider*> children;  ///< Compound children in index order.
+    std::vector<Collider*, BlockAllocator<Collider*>> children;  ///< Compound children in order.
     bool shapeDirty = true;
     bool inWorld = false;
     glm::vec3 com{0.0f};

@@ -1,13 +1,36 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsInternal.h"
 
 #include <cmath>
 
 namespace engine {
+namespace {
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+void* BulletAllocate(size_t size, int alignment) {
+    return BlockPool::Allocate(size, static_cast<size_t>(alignment));
+}
+void BulletFree(void* block) {
+    BlockPool::Free(block);
+}
+
+// Bullet's own memory (bodies, shapes, broadphase entries) comes from the block pool, so that
+// bodies made and dropped steadily stop touching the heap. It must be in place before Bullet
+// allocates anything: at start-up, and again (harmlessly) before the first world.
+bool UseBlockPoolForBullet() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
+        return true;
+    }();
+    return installed;
+}
+[[maybe_unused]] const bool bulletPoolAtStart = UseBlockPoolForBullet();
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_((UseBlockPoolForBullet(), std::make_unique<Impl>())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

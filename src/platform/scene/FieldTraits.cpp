@@ -110,12 +110,15 @@ bool ProbeComponent(const Component& component, std::string_view path, Value& ou
 namespace detail {
 
 bool CheckRange(const Value& in, double minimum, double maximum, std::string& error) {
-    const std::string limit =
-        "(limit: " + FormatNumber(minimum) + " to " + FormatNumber(maximum) + ")";
+    // The message is built only for a value that fails: pooled clones pass through here on
+    // every reuse.
+    auto limit = [&] {
+        return "(limit: " + FormatNumber(minimum) + " to " + FormatNumber(maximum) + ")";
+    };
     if (in.isNumber()) {
         const double d = in.asNumber();
         if (!(d >= minimum && d <= maximum)) {
-            error = FormatNumber(d) + " is out of range " + limit;
+            error = FormatNumber(d) + " is out of range " + limit();
             return false;
         }
         return true;
@@ -134,7 +137,7 @@ bool CheckRange(const Value& in, double minimum, double maximum, std::string& er
     }
     const double n = static_cast<double>(count);
     if (!(n >= minimum && n <= maximum)) {
-        error = std::to_string(count) + " " + unit + " are out of range " + limit;
+        error = std::to_string(count) + " " + unit + " are out of range " + limit();
         return false;
     }
     return true;

@@ -23,13 +23,13 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     const Transform* parent = transform_.parent();
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchy();
-    std::vector<Component*> woken;
-    std::vector<Component*> slept;
-    world_->UpdateActiveInHierarchy(*this, parentActive, woken, slept);
-    for (Component* c : slept) {
+    auto woken = world_->componentLists_.Borrow();
+    auto slept = world_->componentLists_.Borrow();
+    world_->UpdateActiveInHierarchy(*this, parentActive, *woken, *slept);
+    for (Component* c : *slept) {
         world_->SetComponentLive(*c, false);
     }
-    world_->Activate(woken);
+    world_->Activate(*woken);
 }
 
 bool GameObject::persistent() const {

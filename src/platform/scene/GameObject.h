@@ -14,6 +14,7 @@ namespace engine {
 class Component;
 class World;
 struct ComponentType;
+struct ObjectPool;
 
 /// An object in the scene tree: a name, a tag, a layer, an active flag, a transform and
 /// components. Created and destroyed only through its World.
@@ -96,7 +97,9 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
-    bool removed_ = false;  // destroyed, waiting to be freed
+    bool removed_ = false;        // destroyed, waiting to be freed (or parked in a pool)
+    bool parked_ = false;         // a released clone waiting in its pool
+    ObjectPool* pool_ = nullptr;  // on the root of a clone of a pooled template
     std::vector<std::unique_ptr<Component>> components_;
 };
 

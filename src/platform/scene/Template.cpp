@@ -123,8 +123,8 @@ std::string ParentPlace(const std::string& where) {
 
 }  // namespace
 
-Template::Template(std::string name, TemplateNode root)
-    : name_(std::move(name)), root_(std::move(root)) {
+Template::Template(std::string name, TemplateNode root, int poolCapacity)
+    : name_(std::move(name)), root_(std::move(root)), poolCapacity_(poolCapacity) {
     // Counted without recursion; the tree may come from code, unchecked.
     objectCount_ = 0;
     std::vector<std::pair<const TemplateNode*, int>> stack{{&root_, 1}};

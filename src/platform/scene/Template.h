@@ -48,8 +48,10 @@ struct TemplateBudget {
 /// "active", "position", "rotation", "scale",
 /// "components": [{"type": "Name", "enabled": true, "<field>": value, ...}],
 /// "children": [...]}; a node may instead be {"template": "Other", ...} to embed another
-/// template, whose name, active flag and pose the node may override.
-class Template {
+/// template, whose name, active flag and pose the node may override. A template's root may
+/// also say "pool": N: up to N destroyed clones are kept and taken again by Instantiate
+/// (see World::SetPoolCapacity).
+class Template : public std::enable_shared_from_this<Template> {
   public:
     /// Deepest object tree a template or scene may build (the root is level 1), embedded
     /// templates included: deep enough for any model, shallow enough for every recursive walk.
@@ -61,7 +63,7 @@ class Template {
     /// Longest object name or tag, in bytes.
     static constexpr size_t kMaxNameBytes = 256;
 
-    Template(std::string name, TemplateNode root);
+    Template(std::string name, TemplateNode root, int poolCapacity = 0);
 
     const std::string& name() const { return name_; }
     const TemplateNode& root() const { return root_; }
@@ -71,6 +73,8 @@ class Template {
     size_t objectCount() const { return objectCount_; }
     /// Components in the tree.
     size_t componentCount() const { return componentCount_; }
+    /// How many destroyed clones a world keeps for reuse unless told otherwise (0: none).
+    int poolCapacity() const { return poolCapacity_; }
 
     /// Builds a node at tree level `depth` (1 for a root) from data. Component types and
     /// field names are checked against the registry, field values against their types and
@@ -86,6 +90,7 @@ class Template {
     int height_ = 1;
     size_t objectCount_ = 1;
     size_t componentCount_ = 0;
+    int poolCapacity_ = 0;
 };
 
 }  // namespace engine

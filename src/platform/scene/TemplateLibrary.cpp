@@ -4,6 +4,8 @@
 #include "platform/core/Utf8.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -22,6 +24,26 @@ std::string Shown(std::string_view name) {
 bool IsFile(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+// Largest "pool" a template may ask for.
+constexpr int64_t kMostPooled = 100000;
+
+// Takes "pool": N off a template's root; `data` then points at what is left to parse.
+bool TakePool(const Value*& data, std::optional<Value>& rest, int& pool, std::string& error) {
+    const Value* value = data->Find("pool");
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->isInt() || value->asInt() < 0 || value->asInt() > kMostPooled) {
+        error = "\"pool\" must be an integer from 0 to " + std::to_string(kMostPooled);
+        return false;
+    }
+    pool = static_cast<int>(value->asInt());
+    rest = *data;
+    rest->asObject().erase(std::string("pool"));
+    data = &*rest;
+    return true;
 }
 
 }  // namespace
@@ -45,13 +67,17 @@ void TemplateLibrary::Add(std::shared_ptr<const Template> templ) {
 
 std::shared_ptr<const Template> TemplateLibrary::ParseTemplate(std::string name, const Value& data,
                                                                std::string& error) {
+    const Value* node = &data;
+    std::optional<Value> rest;
+    int pool = 0;
     TemplateNode root;
     TemplateBudget budget;
-    if (!Template::ParseNode(data, this, root, error, budget)) {
+    if (!TakePool(node, rest, pool, error) ||
+        !Template::ParseNode(*node, this, root, error, budget)) {
         return nullptr;
     }
     root.refRoot = true;
-    return std::make_shared<const Template>(std::move(name), std::move(root));
+    return std::make_shared<const Template>(std::move(name), std::move(root), pool);
 }
 
 std::shared_ptr<const Template> TemplateLibrary::FindTemplate(std::string_view name,
@@ -82,10 +108,17 @@ std::shared_ptr<const Template> TemplateLibrary::FindTemplate(std::string_view n
         lastErrorNamesFile_ = true;
         return nullptr;
     }
+    const Value* node = &*data;
+    std::optional<Value> rest;
+    int pool = 0;
+    if (!TakePool(node, rest, pool, reason)) {
+        error = file.string() + ": " + reason;
+        return nullptr;
+    }
     loading_.emplace_back(name);
     TemplateNode root;
     TemplateBudget budget;
-    const bool ok = Template::ParseNode(*data, this, root, reason, budget);
+    const bool ok = Template::ParseNode(*node, this, root, reason, budget);
     loading_.pop_back();
     if (!ok) {
         error = lastErrorNamesFile_ ? reason : file.string() + ": " + reason;
@@ -93,7 +126,7 @@ std::shared_ptr<const Template> TemplateLibrary::FindTemplate(std::string_view n
         return nullptr;
     }
     root.refRoot = true;
-    auto templ = std::make_shared<const Template>(std::string(name), std::move(root));
+    auto templ = std::make_shared<const Template>(std::string(name), std::move(root), pool);
     templates_[std::string(name)] = templ;
     return templ;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -57,6 +58,9 @@ struct ComponentType {
     /// Lower runs first in every stage; ties go by creation.
     int executionOrder = 0;
     std::function<std::unique_ptr<Component>()> create;
+    /// Makes a component of this type new again in its own memory (destructor, then
+    /// constructor), for objects taken from a pool.
+    void (*rebuild)(Component&) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
@@ -68,6 +72,14 @@ struct ComponentType {
 
 template <class C>
 class FieldList;
+
+/// Destroys a component and builds a new T in the same memory.
+template <class T>
+void RebuildInPlace(Component& component) {
+    T* object = static_cast<T*>(&component);
+    object->~T();
+    ::new (static_cast<void*>(object)) T();
+}
 
 /// All component types the world can build from data, by name and by C++ type.
 class TypeRegistry {
@@ -109,6 +121,7 @@ ComponentType& TypeRegistry::Register(std::string name, int executionOrder) {
     byName_[type.name] = &type;
     type.executionOrder = executionOrder;
     type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    type.rebuild = &RebuildInPlace<T>;
     type.fields.clear();
     type.operations.clear();
     if constexpr (requires(FieldList<T> & list) { T::DeclareFields(list); }) {
@@ -126,6 +139,7 @@ const ComponentType& TypeRegistry::Of() {
     }
     ComponentType& type = Entry(std::type_index(typeid(T)), typeid(T).name());
     type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    type.rebuild = &RebuildInPlace<T>;
     return type;
 }
 

@@ -18,6 +18,7 @@
 #include "combat/SimpleTurret.h"
 #include "core/DataManager.h"
 #include "core/GameRoot.h"
+#include "core/Layers.h"
 #include "core/PassID.h"
 #include "core/SoundManager.h"
 #include "input/MobileInput.h"
@@ -62,8 +63,8 @@ struct TankSpec {
     int fullHP = 750;
     float reloadTime = 5.0f;
     float thickness = 70.0f;
-    /// Layer of the hull and plates: enemies on 11 (which the player's lock and the AI's
-    /// discovery look for), the player on 8; -1 picks by side.
+    /// Layer of the hull and plates: enemies on "Tank Body" (which the player's lock looks
+    /// for), the player on 8; -1 picks by side.
     int layer = -1;
     /// Discovery mask of an enemy's AI; 0 keeps it from ever noticing anyone.
     int discoveryLayer = 0;
@@ -83,7 +84,9 @@ inline std::string TankJson(const TankSpec& s) {
         std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
         return std::string(buffer);
     };
-    const std::string layer = std::to_string(s.layer >= 0 ? s.layer : s.player ? 8 : 11);
+    const std::string layer = std::to_string(s.layer >= 0 ? s.layer
+                                             : s.player   ? 8
+                                                          : Layers::TankBody);
     std::string wheels;
     const char* names[4] = {"WheelL0", "WheelL1", "WheelR0", "WheelR1"};
     const float xs[4] = {-1.4f, -1.4f, 1.4f, 1.4f};
@@ -103,7 +106,7 @@ inline std::string TankJson(const TankSpec& s) {
             R"(,{"type": "SimpleTurret", "isAming": true, "turretBase": {"ref": "MainBody/Turret_Base"},
             "cannonBase": {"ref": "MainBody/Turret_Base/Cannon_Base"},
             "mainCamera": {"ref": "MainBody/Look_At_Point/Main Camera"}, "lockLayer": )" +
-            std::to_string(1 << 11) + "}";
+            std::to_string(Layers::Mask(Layers::TankBody)) + "}";
         extra = R"(,{"name": "Look_At_Point", "position": [0, 2.5, 0], "children": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10],
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "Camera_Distance_CS"}]}]})";
