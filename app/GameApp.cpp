@@ -46,6 +46,8 @@ constexpr int kShotHeight = 720;
 
 // The scene a battle is fought in: the one --tank and --no-enemy start directly.
 constexpr const char* kBattleScene = "02GameScene";
+// The objects that outlive scenes are a handful; a longer list is a broken file.
+constexpr size_t kMaxPersistentTemplates = 64;
 // The tank catalogue in the assets folder: {"tanks": [one entry per tank id, in order]}.
 constexpr const char* kTankCatalogue = "tanks.json";
 
@@ -106,6 +108,11 @@ bool GameApp::Boot(std::string& error) {
         error = game ? (assets_ / "game.json").string() +
                            ": needs \"launchScene\" and \"persistentTemplates\""
                      : reason;
+        return false;
+    }
+    if (persistent->asArray().size() > kMaxPersistentTemplates) {
+        error = (assets_ / "game.json").string() + ": more than " +
+                std::to_string(kMaxPersistentTemplates) + " \"persistentTemplates\"";
         return false;
     }
     // The layer names and the project-wide layer pairs, before any data or world uses them.

@@ -12,20 +12,33 @@ struct LaunchOptions {
     /// Most frames a run may ask for.
     static constexpr int64_t kMaxFrames = 100'000'000;
 
+    /// Run without a window on a fixed clock.
     bool headless = false;
+    /// Open the window full screen.
     bool fullScreen = false;
-    std::string scene;  // empty: the launch scene
+    /// Scene to start in; empty: the launch scene.
+    std::string scene;
+    /// Seed of the random source.
     uint64_t seed = 0;
+    /// True when --seed was given (it then wins over a scenario's seed).
     bool seedGiven = false;
+    /// Stop after this much game time.
     std::optional<double> seconds;
+    /// Stop after this many frames.
     std::optional<int64_t> frames;
-    std::string prefsPath;  // empty: the default file
+    /// Preference file; empty: the default file.
+    std::string prefsPath;
+    /// Scenario to play headless.
     std::string scenarioFile;
+    /// Folder of the game's data files; empty: the default.
     std::string assetsDir;
+    /// PNG to write of the view.
     std::string screenshotFile;
+    /// Game time of the screenshot.
     double screenshotAt = 0.0;
-    /// Battle set-up: the tank id and the no-enemy mode handed to the battle scene.
+    /// Battle set-up: the tank id handed to the battle scene.
     std::optional<int> tank;
+    /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
     /// Spectator battle: the enemies fight each other and a player's tank that stands still.
     bool spectate = false;

@@ -32,41 +32,65 @@ struct Scenario {
     /// without a path the first live instance of that type in the scene. "Transform" reads
     /// the object at `path` itself.
     struct Probe {
-        size_t index = 0;  // place in the file
+        /// Place in the file's "probes".
+        size_t index = 0;
+        /// Game time, seconds.
         double at = 0.0;
-        std::string path;  // may be empty, except for Transform
+        /// Object path; may be empty, except for Transform.
+        std::string path;
+        /// Component type name, or "Transform".
         std::string component;
-        std::vector<std::string> fields;  // dotted paths ("tankList.0.currentHP")
+        /// Dotted field paths ("tankList.0.currentHP").
+        std::vector<std::string> fields;
     };
 
     /// One timed event: a key, the pointer (mouse, which is also finger 0), a click on a UI
     /// element, a call of a component's declared operation, or a named message to an object.
     struct InputEvent {
+        /// What the event does.
         enum class Kind { Key, PointerDown, PointerMove, PointerUp, Click, Call, Message };
-        size_t index = 0;  // place in the file
+        /// Place in the file's "input".
+        size_t index = 0;
+        /// Game time, seconds.
         double at = 0.0;
+        /// What the event does.
         Kind kind = Kind::Key;
-        std::string key;  // key name, for Key
+        /// Key name, for Key.
+        std::string key;
+        /// Pressed (true) or released, for Key.
         bool down = true;
-        float x = 0.0f;  // pixels from the bottom-left, for pointer events
+        /// Pixels from the bottom-left, for pointer events.
+        float x = 0.0f;
+        /// Pixels from the bottom-left, for pointer events.
         float y = 0.0f;
-        /// Target of Click, Call and Message: an object path and/or a component type.
+        /// Object path of the target of Click, Call and Message (may be empty).
         std::string path;
+        /// Component type of the target of Click, Call and Message (may be empty).
         std::string component;
-        std::string name;  // the operation of a Call, the message of a Message
+        /// The operation of a Call, the message of a Message.
+        std::string name;
+        /// Plain arguments of a Call or Message.
         engine::Value::Array args;
-        bool broadcast = false;  // Message: also to every active object below
+        /// Message: also to every active object below the target.
+        bool broadcast = false;
     };
 
+    /// Seed of the random source, unless --seed is given.
     std::optional<uint64_t> seed;
+    /// Scene to load.
     std::string scene;
+    /// Seconds of game time to run.
     double duration = 0.0;
-    /// Battle set-up: the tank id and the no-enemy mode handed to the battle scene.
+    /// Battle set-up: the tank id handed to the battle scene.
     std::optional<int> tank;
+    /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
+    /// Preference values set before the scene loads.
     std::vector<std::pair<std::string, int>> prefs;
-    std::vector<Probe> probes;      // sorted by time
-    std::vector<InputEvent> input;  // sorted by time
+    /// Probes, sorted by time.
+    std::vector<Probe> probes;
+    /// Input events, calls and messages, sorted by time.
+    std::vector<InputEvent> input;
 
     /// Reads a scenario file; on failure `error` gives the file, the place and the reason.
     static std::optional<Scenario> Load(const std::filesystem::path& file, std::string& error);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,14 @@ bool ProbeObjectProperty(const GameObject& object, std::string_view name, Value&
     return true;
 }
 
+bool TooManyParts(std::string_view path, std::string& error) {
+    if (static_cast<size_t>(std::count(path.begin(), path.end(), '.')) < kMaxProbeParts) {
+        return false;
+    }
+    error = "a path of more than " + std::to_string(kMaxProbeParts) + " parts";
+    return true;
+}
+
 }  // namespace
 
 bool IsObjectProperty(std::string_view name) {
@@ -67,6 +76,9 @@ bool IsObjectProperty(std::string_view name) {
 }
 
 bool ProbeObject(const GameObject& object, std::string_view path, Value& out, std::string& error) {
+    if (TooManyParts(path, error)) {
+        return false;
+    }
     if (path.empty()) {
         out = detail::WriteObjectRef(&object);
         return true;
@@ -92,6 +104,9 @@ bool ProbeObject(const GameObject& object, std::string_view path, Value& out, st
 
 bool ProbeComponent(const Component& component, std::string_view path, Value& out,
                     std::string& error) {
+    if (TooManyParts(path, error)) {
+        return false;
+    }
     if (path.empty()) {
         out = detail::WriteObjectRef(&component.gameObject());
         return true;

@@ -48,6 +48,10 @@ using TemplateRef = std::shared_ptr<const Template>;
 template <class T, class Enable = void>
 struct FieldTraits;
 
+/// Most parts a dotted probe path may have; references can form loops
+/// ("leader.leader.leader..."), so longer paths are refused.
+inline constexpr size_t kMaxProbeParts = 64;
+
 /// Reads a value from a component by a dotted path: a declared field, then parts of it
 /// ("tankList.0.currentHP", "tankList.length", "tankCostText.text"). Names that a Transform
 /// probe knows ("position", "activeSelf", ...) read the component's object when the type

@@ -39,7 +39,9 @@ struct TemplateNode {
 
 /// What one template or scene file builds, counted against the limits while it is parsed.
 struct TemplateBudget {
+    /// Objects built so far.
     size_t objects = 0;
+    /// Components built so far.
     size_t components = 0;
 };
 

@@ -131,6 +131,29 @@ std::shared_ptr<const Template> TemplateLibrary::FindTemplate(std::string_view n
     return templ;
 }
 
+std::shared_ptr<const SceneData> TemplateLibrary::ParseScene(std::string name, const Value& data,
+                                                             std::string& error) {
+    lastErrorNamesFile_ = false;
+    const Value* objects = data.Find("objects");
+    if (objects == nullptr || !objects->isArray()) {
+        error = "a scene needs an \"objects\" array";
+        return nullptr;
+    }
+    auto scene = std::make_shared<SceneData>();
+    scene->name = std::move(name);
+    // One budget for the whole scene: its limits are those of one template.
+    TemplateBudget budget;
+    for (const Value& item : objects->asArray()) {
+        TemplateNode node;
+        lastErrorNamesFile_ = false;
+        if (!Template::ParseNode(item, this, node, error, budget)) {
+            return nullptr;
+        }
+        scene->roots.push_back(std::move(node));
+    }
+    return scene;
+}
+
 bool TemplateLibrary::HasScene(std::string_view name) const {
     if (scenes_.find(name) != scenes_.end()) {
         return true;
@@ -176,23 +199,10 @@ std::shared_ptr<const SceneData> TemplateLibrary::FindScene(std::string_view nam
         error = reason;
         return nullptr;
     }
-    const Value* objects = data->Find("objects");
-    if (objects == nullptr || !objects->isArray()) {
-        error = file.string() + ": a scene needs an \"objects\" array";
+    auto scene = ParseScene(std::string(name), *data, reason);
+    if (!scene) {
+        error = lastErrorNamesFile_ ? reason : file.string() + ": " + reason;
         return nullptr;
-    }
-    auto scene = std::make_shared<SceneData>();
-    scene->name = std::string(name);
-    // One budget for the whole scene: its limits are those of one template.
-    TemplateBudget budget;
-    for (const Value& item : objects->asArray()) {
-        TemplateNode node;
-        lastErrorNamesFile_ = false;
-        if (!Template::ParseNode(item, this, node, reason, budget)) {
-            error = lastErrorNamesFile_ ? reason : file.string() + ": " + reason;
-            return nullptr;
-        }
-        scene->roots.push_back(std::move(node));
     }
     scenes_[scene->name] = scene;
     return scene;

@@ -46,6 +46,10 @@ class TemplateLibrary {
     /// Builds a template from data text (for tests and tools); null with `error`.
     std::shared_ptr<const Template> ParseTemplate(std::string name, const Value& data,
                                                   std::string& error);
+    /// Builds a scene from data ({"objects": [...]}) without keeping it (for tests and tools);
+    /// null with `error`.
+    std::shared_ptr<const SceneData> ParseScene(std::string name, const Value& data,
+                                                std::string& error);
 
   private:
     std::filesystem::path assetsRoot_;

@@ -130,6 +130,23 @@ TEST_F(FieldProbeTest, DeadEndsSayWhere) {
     }
 }
 
+TEST_F(FieldProbeTest, LoopsOfReferencesCannotMakeEndlessPaths) {
+    engine::GameObject& other = world.CreateObject("Other");
+    Registry* second = other.AddComponent<Registry>();
+    // Two registries whose main bodies are each other's objects.
+    registry->mainBody = &other;
+    second->mainBody = &registry->gameObject();
+    std::string path = "mainBody";
+    for (int i = 0; i < 31; ++i) {
+        path += ".Registry.mainBody";
+    }
+    EXPECT_EQ(Probe(path + ".name"), engine::Value("Manager"));
+    for (int i = 0; i < 100000; ++i) {
+        path += ".Registry.mainBody";
+    }
+    EXPECT_EQ(Probe(path), engine::Value("error: a path of more than 64 parts"));
+}
+
 TEST_F(FieldProbeTest, AReferenceToADestroyedTankReadsAsNull) {
     world.Destroy(*world.Find("Tank0"));
     world.Frame(0.02f);
