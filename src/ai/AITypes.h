@@ -4,6 +4,6 @@ namespace engine {
 class TypeRegistry;
 }
 
-/// Registers the AI's helper component types: "AIDebugView", "SpectatorStats" and
-/// "ShotTracker" (the AI itself is registered with the battle's types).
+/// Registers the AI's helper component types, "AIDebugView" and "SpectatorStats" (the AI
+/// itself is registered with the battle's types).
 void RegisterAITypes(engine::TypeRegistry& registry);

@@ -1,8 +1,8 @@
 #include "ai/SpectatorStats.h"
 
 #include "ai/AI.h"
-#include "ai/ShotTracker.h"
 #include "battle/GameManager.h"
+#include "combat/ShellHit.h"
 #include "combat/SimpleBullet.h"
 #include "combat/SimpleCannon.h"
 #include "combat/SimpleHEBullet.h"
@@ -10,6 +10,9 @@
 #include "combat/SimpleTankStatus.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/World.h"
 
@@ -28,6 +31,9 @@ float Horizontal(const glm::vec3& a, const glm::vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+// A shell's size for the sweep that finds what it struck, and how much further it looks.
+constexpr float kShellRadius = 0.25f;
+constexpr float kSweepSlack = 2.0f;
 // Stays on one spot up to this long are not listed in the summary.
 constexpr float kReportedStay = 3.0f;
 
@@ -81,6 +87,10 @@ void SpectatorStats::Watch() {
     watching_ = true;
     // The registry forgets the dead; the watch keeps every tank of the battle's start.
     tanks_.reserve(manager->tankList.size());
+    // Room for every shell the battle keeps in the air at once, so following them allocates
+    // nothing.
+    flights_.reserve(4 * manager->tankList.size() + 16);
+    hits_.reserve(32);
     const double now = time().timeAsDouble();
     for (const auto& entry : manager->tankList) {
         SimpleTankStatus* status = entry.get();
@@ -108,10 +118,54 @@ void SpectatorStats::Watch() {
 
 void SpectatorStats::LateUpdate() {
     Watch();
+    FollowShells();
     const double now = time().timeAsDouble();
     for (Watched& tank : tanks_) {
         Track(tank, now);
     }
+}
+
+void SpectatorStats::FollowShells() {
+    for (size_t i = 0; i < flights_.size();) {
+        Flight& flight = flights_[i];
+        if (engine::GameObject* shell = flight.shell.get()) {
+            flight.previous = flight.last;
+            flight.last = shell->transform().position();
+            flight.heading = shell->transform().forward();
+            ++i;
+            continue;
+        }
+        if (EndedOnTank(flight)) {
+            ++hits;
+        }
+        // Order does not matter here: the last flight takes the spent one's place.
+        flight = flights_.back();
+        flights_.pop_back();
+    }
+}
+
+bool SpectatorStats::EndedOnTank(const Flight& flight) {
+    engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
+    if (physics == nullptr) {
+        return false;
+    }
+    // From a frame before the last sighting, through it and a frame beyond.
+    const glm::vec3 step = flight.last - flight.previous;
+    const float length = glm::length(step);
+    const glm::vec3 direction = length > 1e-4f ? step / length : flight.heading;
+    physics->SphereCastAll(flight.previous, kShellRadius, direction, 2.0f * length + kSweepSlack,
+                           engine::kDefaultRaycastLayers, hits_);
+    for (const engine::RaycastHit& hit : hits_) {
+        engine::GameObject* struck = hit.rigidbody != nullptr  ? &hit.rigidbody->gameObject()
+                                     : hit.collider != nullptr ? &hit.collider->gameObject()
+                                                               : nullptr;
+        const SimpleTankStatus* tank = shell_hit::StatusOf(struck);
+        if (tank == flight.shooter.get()) {
+            continue;  // the shooter's own hull near the muzzle
+        }
+        return tank != nullptr;
+    }
+    return false;
 }
 
 void SpectatorStats::Track(Watched& tank, double now) {
@@ -127,11 +181,14 @@ void SpectatorStats::Track(Watched& tank, double now) {
         engine::Component* last =
             cannon->isKarl ? static_cast<engine::Component*>(cannon->simpleHEBullet.get())
                            : static_cast<engine::Component*>(cannon->simpleBullet.get());
-        // While the shell last seen lives, no other can have its address.
+        // A reference to a spent shell reads null, even once its object flies again.
         if (last != nullptr && &last->gameObject() != tank.shell.get()) {
-            tank.shell = &last->gameObject();
+            engine::GameObject& shell = last->gameObject();
+            tank.shell = &shell;
             ++shots;
-            ArmShell(tank, last->gameObject());
+            const glm::vec3 muzzle = shell.transform().position();
+            flights_.push_back(
+                Flight{&shell, tank.status, muzzle, muzzle, shell.transform().forward()});
         }
     }
     if (!status->mainBody) {
@@ -186,16 +243,6 @@ bool SpectatorStats::HasBounds() {
         }
     }
     return hasBounds_;
-}
-
-void SpectatorStats::ArmShell(const Watched& tank, engine::GameObject& shell) {
-    ShotTracker* tracker = shell.GetComponent<ShotTracker>();
-    if (tracker == nullptr) {
-        tracker = shell.AddComponent<ShotTracker>();
-    }
-    tracker->shooter = tank.status;
-    tracker->stats = this;
-    tracker->armed = true;
 }
 
 engine::Value SpectatorStats::Summary() const {

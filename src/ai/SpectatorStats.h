@@ -2,6 +2,7 @@
 
 #include "ai/AIState.h"
 #include "platform/core/Value.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
@@ -16,9 +17,11 @@ class SimpleCannon;
 class SimpleTankStatus;
 
 /// Watches a battle that the enemy tanks fight among themselves and against a player's tank
-/// that stands still, and keeps its figures: kills, shots, shots that struck a tank, the
-/// longest time any AI tank stayed stuck on one spot, and the tanks that left the map.
-/// Put it in the battle scene after the tanks have spawned.
+/// that stands still, and keeps its figures: kills, shots, shots that ended on a tank, the
+/// longest time any AI tank stayed stuck on one spot, and the tanks that left the map. It
+/// only looks: a shot is a new shell of a tank's cannon, and a shell that vanishes is swept
+/// back along its last frame of flight to see what it struck. Put it in the battle scene
+/// after the tanks have spawned.
 class SpectatorStats : public engine::Component {
   public:
     /// Hold the player's tank still: its controller stops reading the keyboard.
@@ -29,7 +32,7 @@ class SpectatorStats : public engine::Component {
     int kills = 0;
     /// Shots fired.
     int shots = 0;
-    /// Shots whose first contact was another tank.
+    /// Shots that ended on another tank.
     int hits = 0;
     /// Longest time, in seconds, an AI tank that was trying to drive stayed on one spot.
     float longestStuck = 0.0f;
@@ -41,8 +44,6 @@ class SpectatorStats : public engine::Component {
     /// Template-facing fields.
     static void DeclareFields(engine::FieldList<SpectatorStats>& f);
 
-    /// Counts a shot that struck a tank (called by the shells' trackers).
-    void CountHit() { ++hits; }
     /// The figures as a JSON object: kills, shots, hits, longestStuck (seconds),
     /// longestStuckTank, leftMap, tanks, seconds (game time), a digest of the final poses
     /// (which two runs of the same battle share) and "stuck": for each AI tank that stayed
@@ -74,13 +75,25 @@ class SpectatorStats : public engine::Component {
         double stuckSince = 0.0;
         AIState stuckState = AIState::None;
     };
+    // A shell in flight: where it was in the last two frames and where it was heading.
+    struct Flight {
+        engine::Ref<engine::GameObject> shell;
+        engine::Ref<SimpleTankStatus> shooter;
+        glm::vec3 previous{0.0f};
+        glm::vec3 last{0.0f};
+        glm::vec3 heading{0.0f, 0.0f, 1.0f};
+    };
     void Watch();
     void Track(Watched& tank, double now);
-    void ArmShell(const Watched& tank, engine::GameObject& shell);
+    void FollowShells();
+    // True when a shell that vanished after `flight` ended on a tank other than its shooter.
+    bool EndedOnTank(const Flight& flight);
     // The map's extent, from the navigation mesh once there is one.
     bool HasBounds();
 
     std::vector<Watched> tanks_;
+    std::vector<Flight> flights_;
+    std::vector<engine::RaycastHit> hits_;  // the last shell's sweep
     bool watching_ = false;
     bool hasBounds_ = false;
     glm::vec3 boundsMin_{0.0f};
