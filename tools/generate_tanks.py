@@ -151,12 +151,15 @@ def ref(path):
 
 
 def drive_values(entry, layout):
-    """Mass and drive of a tank, from its size and top speed: about 3 m/s² from standstill."""
+    """Mass and drive of a tank, from its size and top speed: about 8 m/s² from standstill.
+    The steered wheels at full lock scrub most of that away, and the AI turns at low throttle
+    and full lock (and backs out at half throttle): with less, a tank facing away from its
+    way, or on a slope, barely turns."""
     look = entry["look"]
     mass = round(600.0 * look["hullLength"] * look["hullWidth"] * look["hullHeight"], -1)
     wheels = 2 * look["roadWheels"]
     rolling = look["roadWheelRadius"] + look["trackThickness"]
-    torque = round(mass * 3.2 * rolling / wheels, -1)
+    torque = round(mass * 8.0 * rolling / wheels, -1)
     return {"mass": mass, "maxTorque": torque, "maxBrakeTorque": round(torque * 3.0, -1),
             "maxSpeed": round(entry["topSpeed"] ** 2, 2), "turnSpeed": entry["turnSpeed"]}
 
@@ -341,7 +344,7 @@ def battle_template(entry, catalogue, player):
             {"type": "AI", "discoveryLayer": DISCOVERY_MASK, "searchRadius": 120.0,
              "discoveryCollider": ref("MainBody/DiscoveryCollider"),
              "tankController": ref("MainBody"), "simpleTurret": ref("MainBody/AI")},
-            {"type": "NavMeshAgent", "stoppingDistance": 2.0},
+            {"type": "NavMeshAgent", "stoppingDistance": 0.0},
             dict({"type": "SimpleTurret", "turretBase": ref(turret_path),
                   "cannonBase": ref(cannon_path)}, **turret_values(entry))]))
         children.append(node("HealthBar", components=[

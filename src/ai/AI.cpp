@@ -7,12 +7,14 @@
 #include "combat/SimpleTurret.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/World.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -213,9 +215,12 @@ void AI::StartDie() {
     if (discoveryCollider) {
         discoveryCollider->SetActive(false);
     }
+    StartRoutine(MarkWreck());
 }
 
 void AI::MoveWanderPoint() {
+    // Wandering, the target is the wander point: never the body of a tank chased before.
+    target = startTarget;
     if (!target) {
         return;
     }
@@ -296,6 +301,30 @@ engine::Routine AI::AliveCheck() {
             StartWander();
         }
         co_await engine::WaitSeconds{checkEnemyAliveWaitTime};
+    }
+}
+
+engine::Routine AI::MarkWreck() {
+    // The death is carried out in full (the hull made kinematic) after this call returns.
+    co_await engine::NextFixedStep{};
+    engine::NavigationSystem* navigation = world().GetSystem<engine::NavigationSystem>();
+    if (navigation == nullptr || !mainBody) {
+        co_return;
+    }
+    std::vector<engine::Collider*> parts;
+    mainBody->GetComponentsInChildren(parts, true);
+    glm::vec3 lo(std::numeric_limits<float>::max());
+    glm::vec3 hi(std::numeric_limits<float>::lowest());
+    for (const engine::Collider* part : parts) {
+        if (part->isTrigger()) {
+            continue;
+        }
+        const engine::Bounds box = part->bounds();
+        lo = glm::min(lo, box.min());
+        hi = glm::max(hi, box.max());
+    }
+    if (lo.x <= hi.x) {
+        navigation->RebuildArea(lo, hi);
     }
 }
 

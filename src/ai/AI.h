@@ -148,6 +148,8 @@ class AI : public engine::Component {
     engine::Routine ChaseDistance();
     engine::Routine MadFire();
     engine::Routine MadDistance();
+    // Once the wreck stands still, the navigation mesh learns of it.
+    engine::Routine MarkWreck();
 
     // The discovery scan's colliders; its capacity is kept between scans.
     std::vector<engine::Collider*> found_;

@@ -19,13 +19,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-// How far beyond the navigation mesh's box a tank may be before it has left the map:
-// sideways, and below.
-constexpr float kMapMargin = 5.0f;
-constexpr float kFallMargin = 10.0f;
+// A tank has left the map when it is this far from the nearest walkable ground, or this far
+// below the lowest; it is looked for this often (seconds).
+constexpr float kOffMapDistance = 30.0f;
+constexpr float kFallDistance = 10.0f;
+constexpr double kMapCheckInterval = 1.0;
 
 float Horizontal(const glm::vec3& a, const glm::vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -195,12 +197,10 @@ void SpectatorStats::Track(Watched& tank, double now) {
         return;
     }
     const glm::vec3 position = status->mainBody->transform().position();
-    if (!tank.left && HasBounds()) {
-        const bool outside =
-            position.x < boundsMin_.x - kMapMargin || position.x > boundsMax_.x + kMapMargin ||
-            position.z < boundsMin_.z - kMapMargin || position.z > boundsMax_.z + kMapMargin ||
-            position.y < boundsMin_.y - kFallMargin || !std::isfinite(position.y);
-        if (outside) {
+    if (!tank.left && now >= tank.nextMapCheck) {
+        // Once a second: the nearest walkable ground is a search, not a lookup.
+        tank.nextMapCheck = now + kMapCheckInterval;
+        if (LeftMap(position)) {
             tank.left = true;
             ++leftMap;
         }
@@ -232,17 +232,18 @@ void SpectatorStats::Track(Watched& tank, double now) {
     }
 }
 
-bool SpectatorStats::HasBounds() {
-    if (!hasBounds_) {
-        auto* navigation = world().GetSystem<engine::NavigationSystem>();
-        engine::NavMesh* mesh = navigation != nullptr ? navigation->activeMesh() : nullptr;
-        if (mesh != nullptr) {
-            boundsMin_ = mesh->boundsMin();
-            boundsMax_ = mesh->boundsMax();
-            hasBounds_ = true;
-        }
+bool SpectatorStats::LeftMap(const glm::vec3& position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        return true;
     }
-    return hasBounds_;
+    auto* navigation = world().GetSystem<engine::NavigationSystem>();
+    engine::NavMesh* mesh = navigation != nullptr ? navigation->activeMesh() : nullptr;
+    glm::vec3 ground;
+    if (mesh == nullptr || !mesh->ClosestPoint(position, ground)) {
+        return false;
+    }
+    return Horizontal(position, ground) > kOffMapDistance ||
+           position.y < mesh->boundsMin().y - kFallDistance;
 }
 
 engine::Value SpectatorStats::Summary() const {

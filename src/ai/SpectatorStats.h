@@ -38,7 +38,8 @@ class SpectatorStats : public engine::Component {
     float longestStuck = 0.0f;
     /// Name of that tank.
     std::string longestStuckTank;
-    /// Tanks that left the map (beyond the navigation mesh's bounds).
+    /// Tanks that left the map: more than 30 units from any walkable ground (over the rim,
+    /// through the fence) or fallen below it.
     int leftMap = 0;
 
     /// Template-facing fields.
@@ -66,6 +67,7 @@ class SpectatorStats : public engine::Component {
         std::string name;
         bool alive = true;
         bool left = false;
+        double nextMapCheck = 0.0;
         glm::vec3 anchor{0.0f};
         double anchorTime = 0.0;
         // This tank's longest stay on one spot: how long, where, when it began, and the
@@ -88,15 +90,12 @@ class SpectatorStats : public engine::Component {
     void FollowShells();
     // True when a shell that vanished after `flight` ended on a tank other than its shooter.
     bool EndedOnTank(const Flight& flight);
-    // The map's extent, from the navigation mesh once there is one.
-    bool HasBounds();
+    // True when `position` is far from any walkable ground, or has fallen below it.
+    bool LeftMap(const glm::vec3& position);
 
     std::vector<Watched> tanks_;
     std::vector<Flight> flights_;
     std::vector<engine::RaycastHit> hits_;  // the last shell's sweep
     bool watching_ = false;
-    bool hasBounds_ = false;
-    glm::vec3 boundsMin_{0.0f};
-    glm::vec3 boundsMax_{0.0f};
     int longestStuckIndex_ = -1;
 };
