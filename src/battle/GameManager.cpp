@@ -18,6 +18,7 @@
 #include "platform/ui/PanelAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -179,22 +180,25 @@ bool GameManager::AimPlayerAt(int index) {
         physics == nullptr) {
         return false;
     }
-    constexpr float kDistance = 25.0f;
     engine::Transform& target = enemy.mainBody->transform();
     const glm::vec3 aimPoint = target.position();
     glm::vec3 behind = -target.forward();
     behind.y = 0.0f;
     behind = glm::length(behind) > 1e-3f ? glm::normalize(behind) : glm::vec3(0.0f, 0.0f, -1.0f);
-    // From behind first, then round the tank, until the line of fire is clear.
-    for (int step = 0; step < 8; ++step) {
-        const glm::vec3 away =
-            engine::math::Euler({0.0f, 45.0f * static_cast<float>(step), 0.0f}) * behind;
-        glm::vec3 spot = aimPoint + away * kDistance;
+    // From behind first, then round the tank and further out, until there is level ground at
+    // about the tank's height (the gun dips only 10 degrees) and a clear line of fire.
+    for (int attempt = 0; attempt < 48; ++attempt) {
+        const float distance = 22.0f + 8.0f * static_cast<float>(attempt / 16);
+        const float turn =
+            22.5f * static_cast<float>((attempt % 16 + 1) / 2) * (attempt % 2 == 0 ? 1.0f : -1.0f);
+        const glm::vec3 away = engine::math::Euler({0.0f, turn, 0.0f}) * behind;
+        glm::vec3 spot = aimPoint + away * distance;
         engine::RaycastHit ground;
         if (!physics->Raycast(spot + glm::vec3(0.0f, 200.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
                               ground, 400.0f) ||
-            ground.normal.y < 0.7f) {
-            continue;  // no level ground there
+            ground.normal.y < 0.97f || ground.collider->attachedRigidbody() != nullptr ||
+            std::fabs(ground.point.y - aimPoint.y) > 2.5f) {
+            continue;
         }
         spot.y = ground.point.y + 1.5f;
         const glm::vec3 eye = spot + glm::vec3(0.0f, 1.0f, 0.0f);

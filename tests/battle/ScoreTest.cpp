@@ -64,6 +64,8 @@ TEST_F(ScoreTest, AWinWith1234DamageAndTwoKillsPays6834WithTheTimedCountDowns) {
     EXPECT_EQ(score->coinImage->transform().localScale(), glm::vec3(1.0f));
     EXPECT_EQ(score->allDamageTran->position(), score->allDamagePos->position());
     EXPECT_EQ(score->killCountTran->position(), score->killCountPos->position());
+    scene.Seconds(0.5f);
+    EXPECT_TRUE(SoundManager::instance->addCoinSound->isPlaying());  // coins clink as it counts
     // The damage counts down in 3 s, then the two kills in 2 s; the pay-out follows.
     const float paid = TimeWhen([&] { return Paid() != 0; });
     EXPECT_NEAR(paid - damageStart, 5.0f, 0.05f);
