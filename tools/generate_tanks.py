@@ -133,10 +133,12 @@ def showcase_template(entry):
     return node(entry["name"], components=[model_component(look)], children=[main_body])
 
 
-# Collision layers of the tank parts: the player's hull and plates, an enemy's, the wheel
-# rays (which see the ground but no tank part), and the trigger spheres the enemy AI finds
-# tanks by.
-PLAYER_LAYER, ENEMY_LAYER, WHEEL_LAYER = 8, 11, 9
+# Collision layers of the tank parts, by the names of the game's layer table: hulls, turrets
+# and their plates, and the wheel colliders (whose rays see the ground but no tank). The
+# enemy AI finds tanks by trigger spheres on layers of their own: the player's and the other
+# enemies'.
+BODY_LAYER, WHEEL_LAYER = "Tank Body", "Wheels"
+BODY_LAYER_NUMBER = 11
 PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
 # The AI discovers the player and the other enemies (its own sphere it recognises and skips).
 DISCOVERY_MASK = (1 << PLAYER_DISCOVERY_LAYER) | (1 << ENEMY_DISCOVERY_LAYER)
@@ -281,7 +283,7 @@ def battle_template(entry, catalogue, player):
     look = entry["look"]
     layout = Layout(look)
     drive = drive_values(entry, layout)
-    layer = PLAYER_LAYER if player else ENEMY_LAYER
+    layer = BODY_LAYER
     gear, left_visual, right_visual = running_gear(layout)
     left_nodes, left = wheel_colliders(layout, drive, -1)
     right_nodes, right = wheel_colliders(layout, drive, 1)
@@ -307,7 +309,8 @@ def battle_template(entry, catalogue, player):
                                      "turretBase": ref(turret_path),
                                      "cannonBase": ref(cannon_path),
                                      "mainCamera": ref(camera_path),
-                                     "lockLayer": 1 << ENEMY_LAYER}, **turret_values(entry)))
+                                     "lockLayer": 1 << BODY_LAYER_NUMBER},
+                                    **turret_values(entry)))
     else:
         body_components.append({"type": "VisibleController"})
 

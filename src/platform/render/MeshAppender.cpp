@@ -323,12 +323,6 @@ void MeshAppender::Lathe(std::span<const glm::vec2> profile, int segments) {
     if (profile.size() < 2) {
         return;
     }
-    float maxRadius = 0.0f;
-    for (const glm::vec2& p : profile) {
-        maxRadius = std::max(maxRadius, p.x);
-    }
-    const float uRepeats = std::max(1.0f, std::round(2.0f * math::kPi * maxRadius * uvScale_));
-    float along = 0.0f;
     for (size_t k = 0; k + 1 < profile.size(); ++k) {
         const glm::vec2 a = profile[k];
         const glm::vec2 b = profile[k + 1];
@@ -343,17 +337,17 @@ void MeshAppender::Lathe(std::span<const glm::vec2> profile, int segments) {
         const auto stride = static_cast<uint32_t>(segments + 1);
         for (int ringIndex = 0; ringIndex < 2; ++ringIndex) {
             const glm::vec2 p = ringIndex == 0 ? a : b;
-            const float v = (along + (ringIndex == 0 ? 0.0f : length)) * uvScale_;
             for (int s = 0; s <= segments; ++s) {
                 const float u = static_cast<float>(s) / static_cast<float>(segments);
                 const float angle = u * 2.0f * math::kPi;
                 const float ca = std::cos(angle);
                 const float sa = std::sin(angle);
-                AddVertex({ca * p.x, p.y, sa * p.x}, {ca * n2.x, n2.y, sa * n2.x},
-                          {u * uRepeats, v});
+                const uint32_t index =
+                    AddVertex({ca * p.x, p.y, sa * p.x}, {ca * n2.x, n2.y, sa * n2.x}, {});
+                // Projected like the flat faces, so a pattern runs on across the parts.
+                mesh_.uvs[index] = ProjectedUv(mesh_.positions[index], mesh_.normals[index]);
             }
         }
-        along += length;
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             const uint32_t i0 = base + s;
             const uint32_t i1 = i0 + 1;

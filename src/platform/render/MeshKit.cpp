@@ -329,15 +329,15 @@ std::shared_ptr<Mesh> MeshKit::Turret(const TurretShape& s) {
     out.SetTransform(glm::mat4(1.0f));
     out.SetColor(s.fittingColor);
     out.BevelBox({rw * 0.5f, h + 0.1f, roofFront - 0.35f}, {0.22f, 0.22f, 0.32f}, 0.03f);
-    // Smoke dischargers on both cheeks, angled forward and out.
+    // Smoke dischargers on both cheeks: a row of three short tubes angled forward and up.
     for (float side : {-1.0f, 1.0f}) {
         for (int k = 0; k < 3; ++k) {
             glm::mat4 m = Translate(
-                {side * w * 0.92f, h * 0.62f + 0.11f * static_cast<float>(k), zf - 0.42f * L});
-            m = Rotate(m, side * 25.0f, {0.0f, 1.0f, 0.0f});
-            m = Rotate(m, 70.0f, {1.0f, 0.0f, 0.0f});
+                {side * w * 0.88f, h * 0.78f, zf - 0.4f * L + 0.11f * static_cast<float>(k)});
+            m = Rotate(m, side * 20.0f, {0.0f, 1.0f, 0.0f});
+            m = Rotate(m, 55.0f, {1.0f, 0.0f, 0.0f});
             out.SetTransform(m);
-            out.Cylinder(0.05f, 0.0f, 0.28f, 8);
+            out.Cylinder(0.04f, 0.0f, 0.16f, 8);
         }
     }
     out.SetTransform(glm::mat4(1.0f));

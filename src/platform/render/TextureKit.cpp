@@ -215,8 +215,8 @@ std::shared_ptr<Texture> TextureKit::Ground(int seed) {
             // the repeat of this texture stays out of sight.
             const float blades = Noise(u, v, 64, 2, seed + 11);
             const float clumps = Noise(u, v, 16, 2, seed + 23);
-            const float shade = std::min(1.0f, 0.84f + 0.16f * (blades - 0.5f) * 2.0f * 0.6f +
-                                                   0.1f * (clumps - 0.5f));
+            const float shade =
+                std::min(1.0f, 0.84f + 0.19f * (blades - 0.5f) + 0.1f * (clumps - 0.5f));
             const float dry = Noise(u, v, 8, 2, seed + 41);
             const glm::vec3 tint =
                 glm::mix(glm::vec3(0.95f, 1.0f, 0.92f), glm::vec3(1.0f, 0.95f, 0.85f), dry);
