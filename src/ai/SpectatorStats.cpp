@@ -202,6 +202,8 @@ void SpectatorStats::Track(Watched& tank, double now) {
         tank.nextMapCheck = now + kMapCheckInterval;
         if (LeftMap(position)) {
             tank.left = true;
+            tank.leftAt = position;
+            tank.leftTime = now;
             ++leftMap;
         }
     }
@@ -295,5 +297,20 @@ engine::Value SpectatorStats::Summary() const {
         stays.emplace_back(std::move(stay));
     }
     out["stuck"] = engine::Value(std::move(stays));
+    engine::Value::Array gone;
+    for (const Watched& tank : tanks_) {
+        if (!tank.left) {
+            continue;
+        }
+        engine::Value::Object left;
+        left["tank"] = engine::Value(tank.name);
+        left["time"] = engine::Value(Rounded(tank.leftTime, 100.0));
+        left["at"] =
+            engine::Value(engine::Value::Array{engine::Value(Rounded(tank.leftAt.x, 10.0)),
+                                               engine::Value(Rounded(tank.leftAt.y, 10.0)),
+                                               engine::Value(Rounded(tank.leftAt.z, 10.0))});
+        gone.emplace_back(std::move(left));
+    }
+    out["left"] = engine::Value(std::move(gone));
     return engine::Value(std::move(out));
 }

@@ -48,7 +48,8 @@ class SpectatorStats : public engine::Component {
     /// The figures as a JSON object: kills, shots, hits, longestStuck (seconds),
     /// longestStuckTank, leftMap, tanks, seconds (game time), a digest of the final poses
     /// (which two runs of the same battle share) and "stuck": for each AI tank that stayed
-    /// on one spot for more than 3 s, its longest stay (tank, seconds, from, at, state).
+    /// on one spot for more than 3 s, its longest stay (tank, seconds, from, at, state); and
+    /// "left": each tank found off the map (tank, time, at).
     engine::Value Summary() const;
     /// Number of tanks watched.
     int tankCount() const { return static_cast<int>(tanks_.size()); }
@@ -68,6 +69,9 @@ class SpectatorStats : public engine::Component {
         bool alive = true;
         bool left = false;
         double nextMapCheck = 0.0;
+        // Where and when it was found off the map.
+        glm::vec3 leftAt{0.0f};
+        double leftTime = 0.0;
         glm::vec3 anchor{0.0f};
         double anchorTime = 0.0;
         // This tank's longest stay on one spot: how long, where, when it began, and the
