@@ -30,7 +30,8 @@ struct Tank {
     SimpleTankStatus* status = nullptr;
     AI* ai = nullptr;
     SimpleTankController* controller = nullptr;
-    SimpleCannon* cannon = nullptr;
+    /// The gun: gone once a dead tank's turret has sunk away.
+    engine::Ref<SimpleCannon> cannon;
     engine::Rigidbody* body = nullptr;
     engine::NavMeshAgent* agent = nullptr;
 
