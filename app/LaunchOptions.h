@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// What the command line asked for.
 struct LaunchOptions {
@@ -40,6 +41,7 @@ struct LaunchOptions {
     std::optional<int> tank;
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
+    std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
     /// Spectator battle: the enemies fight each other and a player's tank that stands still.
     bool spectate = false;
 };

@@ -345,6 +345,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 // ---- Destruction ----
 
 void World::FlushDestroyed() {
+    ++flushing_;
     // OnDestroy may destroy more objects: go on until nothing due is left.
     for (;;) {
         dueBuffer_.clear();
@@ -396,6 +397,7 @@ void World::FlushDestroyed() {
     }
     deferredDestroy_.clear();
     CompactAfterDestroy();
+    --flushing_;
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -529,7 +531,8 @@ bool World::MatchesTemplate(const GameObject& object, const TemplateNode& node) 
         return false;
     }
     for (size_t i = 0; i < node.components.size(); ++i) {
-        if (object.components_[i]->type_ != node.components[i].type) {
+        const ComponentType* type = node.components[i].type;
+        if (object.components_[i]->type_ != type || type->rebuild == nullptr) {
             return false;
         }
     }
@@ -543,10 +546,12 @@ bool World::MatchesTemplate(const GameObject& object, const TemplateNode& node) 
 }
 
 void World::Park(GameObject& root) {
-    // The hooks of a destruction, in its order. A hook may still change the tree: then the
-    // clone is freed like any destroyed object.
+    // The hooks of a destruction, in its order. A hook may still change the tree or the
+    // pool's capacity: then the clone is freed like any destroyed object.
     DestroyNow(root);
-    if (!MatchesTemplate(root, root.pool_->templ->root())) {
+    ObjectPool& pool = *root.pool_;
+    if (pool.idle.size() + pool.arriving >= pool.capacity ||
+        !MatchesTemplate(root, pool.templ->root())) {
         return;
     }
     // Every Ref to the clone reads null from now on.
@@ -560,7 +565,7 @@ void World::Park(GameObject& root) {
         }
     }
     parkedCount_ += subtree->size();
-    root.pool_->arriving++;
+    pool.arriving++;
     arriving_.push_back(&root);
 }
 
@@ -637,8 +642,13 @@ void World::TrimPool(ObjectPool& pool, size_t keep) {
         parkedCount_ -= subtree->size();
     }
     pool.idle.resize(keep);
-    std::erase_if(objects_,
-                  [](const std::unique_ptr<GameObject>& o) { return o->removed_ && !o->parked_; });
+    // During an end-of-frame pass other destroyed objects wait in the list with their
+    // components still listed: the pass's own clean-up frees these with them.
+    if (flushing_ == 0) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) {
+            return o->removed_ && !o->parked_;
+        });
+    }
 }
 
 // ---- Scenes ----

@@ -208,6 +208,7 @@ class World {
     std::vector<GameObject*> arriving_;  // clones parked in this end-of-frame pass
     size_t parkedCount_ = 0;             // objects of released clones, still in objects_
     bool tearingDown_ = false;
+    int flushing_ = 0;  // inside FlushDestroyed
     // Temporary lists, borrowed so that steady frames reuse their buffers.
     ScratchLists<Component*> componentLists_;
     ScratchLists<GameObject*> objectLists_;

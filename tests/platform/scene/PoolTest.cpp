@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ constexpr float kStep = 0.02f;
 
 // Release hooks of every gadget, as "label:Hook".
 std::vector<std::string> releases;
+// Runs in every gadget's OnDestroy when set.
+std::function<void()> onDestroy;
 
 enum class Mode { Idle = 0, Busy = 1 };
 
@@ -58,7 +62,12 @@ class Gadget : public engine::Component {
         ++updates;
     }
     void OnDisable() override { releases.push_back(label + ":OnDisable"); }
-    void OnDestroy() override { releases.push_back(label + ":OnDestroy"); }
+    void OnDestroy() override {
+        releases.push_back(label + ":OnDestroy");
+        if (onDestroy) {
+            onDestroy();
+        }
+    }
 };
 
 // The same tree as a pooled template and as a plain one, to compare a reused clone with a
@@ -78,6 +87,7 @@ class PoolTest : public ::testing::Test {
     void SetUp() override {
         engine::TypeRegistry::Global().Register<Gadget>("Gadget");
         releases.clear();
+        onDestroy = nullptr;
         pooled = Parse(kGadget, 2);
         plain = Parse(kGadget, 0);
     }
@@ -242,6 +252,26 @@ TEST_F(PoolTest, CapacityBoundsThePoolAndZeroFreesIt) {
     world.Frame(kStep);
     EXPECT_EQ(world.PooledCount(*plain), 1);
     EXPECT_EQ(world.Instantiate(*plain), clone);
+}
+
+// A destruction hook that empties the pool, while other destroyed objects wait for the end
+// of the same pass: nothing is freed under the pass's feet, and the clone is not kept.
+TEST_F(PoolTest, EmptyingThePoolFromADestructionHookIsSafe) {
+    world.Destroy(*world.Instantiate(*pooled));
+    world.Destroy(*world.Instantiate(*pooled));
+    world.Frame(kStep);
+    engine::GameObject* plainClone = world.Instantiate(*plain);
+    engine::GameObject* clone = world.Instantiate(*pooled);
+    world.Frame(kStep);
+    ASSERT_EQ(world.PooledCount(*pooled), 1);
+    onDestroy = [&] { world.SetPoolCapacity(*pooled, 0); };
+    world.Destroy(*plainClone);
+    world.Destroy(*clone);
+    world.Frame(kStep);
+    onDestroy = nullptr;
+    EXPECT_EQ(world.PooledCount(*pooled), 0);
+    EXPECT_EQ(world.objectCount(), 0u);
+    world.Frame(kStep);
 }
 
 // A clone whose tree no longer matches its template is destroyed, not kept.
