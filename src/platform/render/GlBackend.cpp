@@ -197,6 +197,7 @@ struct GlBackend::Impl {
     void BuildDome();
     void DrawSky(const Frame& f, const Renderer::View& v);
     void DrawParticles(const Frame& f, const Renderer::View& v);
+    void BeginWindowPass(int width, int height);
     void PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom, int width,
                      int height);
     void DrawOverlay(const UiDrawList& list, int width, int height);
@@ -1042,6 +1043,15 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     glDisable(GL_SCISSOR_TEST);
 }
 
+void GlBackend::Impl::BeginWindowPass(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
+    glViewport(0, 0, width, height);
+    // Every pixel is about to be written: a clear tells the driver not to read the old
+    // frame back in first, which a software rasteriser would do tile by tile.
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom,
                                   int width, int height) {
     glDisable(GL_DEPTH_TEST);
@@ -1052,8 +1062,7 @@ void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeigh
     if (!bloom) {
         // Scaled up with bilinear filtering straight into the window.
         const GlProgram& up = Program(ShaderId::Upscale);
-        glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
-        glViewport(0, 0, width, height);
+        BeginWindowPass(width, height);
         up.Use();
         glUniform4fv(up[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
         glBindTexture(GL_TEXTURE_2D, scene.color);
@@ -1088,8 +1097,7 @@ void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeigh
     glDrawArrays(GL_TRIANGLES, 0, 3);
     f.stats.drawCalls += 2;
     const GlProgram& composite = Program(ShaderId::Composite);
-    glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
-    glViewport(0, 0, width, height);
+    BeginWindowPass(width, height);
     composite.Use();
     glUniform1f(composite[Uniform::BloomIntensity], f.settings.bloomIntensity);
     glUniform4fv(composite[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));

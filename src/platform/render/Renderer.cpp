@@ -308,7 +308,7 @@ void Renderer::BuildShadowView() {
 }
 
 const Mesh* Renderer::MeshAt(const MeshRenderer& r, float distance) const {
-    if (r.lodDistance > 0.0f && distance > r.lodDistance * qualitySettings_.lodScale) {
+    if (distance > r.lodDistance * qualitySettings_.lodScale && (r.lodDistance > 0.0f || !r.mesh)) {
         return r.lodMesh.get();
     }
     return r.mesh.get();
@@ -378,7 +378,7 @@ void Renderer::CullDynamic(bool drawing) {
     for (MeshRenderer* r : renderers_) {
         r->worldBounds_ = r->bounds();
         bool visible = false;
-        if (!r->mesh || r->mesh->indices.empty()) {
+        if ((!r->mesh || r->mesh->indices.empty()) && !r->lodMesh) {
             NoteVisibility(*r, false);
             continue;
         }
