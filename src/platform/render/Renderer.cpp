@@ -436,8 +436,8 @@ void Renderer::CullStatic(bool drawing) {
                 viewBits |= 1u << i;
             }
         }
-        const bool casting =
-            drawing && shadow_.active && cell.casts && FrustumContains(shadow_.planes, cell.bounds);
+        const bool casting = drawing && shadow_.active && cell.casts &&
+                             (!culling_ || FrustumContains(shadow_.planes, cell.bounds));
         if (viewBits == 0 && !casting) {
             if (cell.anyVisible) {
                 for (StaticBatcher::Member& m : cell.members) {
