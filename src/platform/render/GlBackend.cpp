@@ -198,6 +198,9 @@ struct GlBackend::Impl {
     void DrawSky(const Frame& f, const Renderer::View& v);
     void DrawParticles(const Frame& f, const Renderer::View& v);
     void BeginWindowPass(int width, int height);
+    // Bright pass and blur into bloomB; returns the part of it that holds the glow.
+    glm::vec4 BlurBloom(const Frame& f, int drawnWidth, int drawnHeight);
+    void AddBloom(const Frame& f, int width, int height);
     void PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom, int width,
                      int height);
     void DrawOverlay(const UiDrawList& list, int width, int height);
@@ -1043,6 +1046,63 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     glDisable(GL_SCISSOR_TEST);
 }
 
+glm::vec4 GlBackend::Impl::BlurBloom(const Frame& f, int drawnWidth, int drawnHeight) {
+    // Bright parts at an eighth of the drawn size, blurred once: two small passes, as each
+    // pass that reads the one before costs a wait.
+    const glm::vec4 sceneRect = SourceRect(drawnWidth, drawnHeight, scene.width, scene.height);
+    const int bw = std::max(1, drawnWidth / kBloomDivisor);
+    const int bh = std::max(1, drawnHeight / kBloomDivisor);
+    const glm::vec4 bloomRect = SourceRect(bw, bh, bloomA.width, bloomA.height);
+    const GlProgram& bright = Program(ShaderId::BrightPass);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA.fbo);
+    glViewport(0, 0, bw, bh);
+    bright.Use();
+    glUniform1f(bright[Uniform::Threshold], f.settings.bloomThreshold);
+    glUniform4fv(bright[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
+    glUniform2f(bright[Uniform::Step], 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
+    glBindTexture(GL_TEXTURE_2D, scene.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const GlProgram& blur = Program(ShaderId::Blur);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB.fbo);
+    blur.Use();
+    glUniform4fv(blur[Uniform::SourceRect], 1, glm::value_ptr(bloomRect));
+    glUniform2f(blur[Uniform::Step], 1.0f / static_cast<float>(bloomA.width),
+                1.0f / static_cast<float>(bloomA.height));
+    glBindTexture(GL_TEXTURE_2D, bloomA.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    f.stats.drawCalls += 2;
+    return bloomRect;
+}
+
+void GlBackend::Impl::AddBloom(const Frame& f, int width, int height) {
+    // The scene is in the window already: copy it out for the bright pass (a plain copy,
+    // nearly free), then blend the blurred glow on top.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context->targetFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindVertexArray(emptyVao);
+    const glm::vec4 bloomRect = BlurBloom(f, width, height);
+    const GlProgram& add = Program(ShaderId::BloomAdd);
+    glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
+    glViewport(0, 0, width, height);
+    add.Use();
+    glUniform1f(add[Uniform::BloomIntensity], f.settings.bloomIntensity);
+    glUniform4fv(add[Uniform::BloomRect], 1, glm::value_ptr(bloomRect));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloomB.color);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    ++f.stats.drawCalls;
+    f.stats.stateChanges += 12;
+    glBindVertexArray(0);
+}
+
 void GlBackend::Impl::BeginWindowPass(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
     glViewport(0, 0, width, height);
@@ -1072,30 +1132,7 @@ void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeigh
         glBindVertexArray(0);
         return;
     }
-    // Bright parts at an eighth of the drawn size, blurred once, added back while scaling
-    // up: three passes, as each pass that reads the one before costs a wait.
-    const int bw = std::max(1, drawnWidth / kBloomDivisor);
-    const int bh = std::max(1, drawnHeight / kBloomDivisor);
-    const glm::vec4 bloomRect = SourceRect(bw, bh, bloomA.width, bloomA.height);
-    const GlProgram& bright = Program(ShaderId::BrightPass);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomA.fbo);
-    glViewport(0, 0, bw, bh);
-    bright.Use();
-    glUniform1f(bright[Uniform::Threshold], f.settings.bloomThreshold);
-    glUniform4fv(bright[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
-    glUniform2f(bright[Uniform::Step], 1.0f / static_cast<float>(scene.width),
-                1.0f / static_cast<float>(scene.height));
-    glBindTexture(GL_TEXTURE_2D, scene.color);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    const GlProgram& blur = Program(ShaderId::Blur);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomB.fbo);
-    blur.Use();
-    glUniform4fv(blur[Uniform::SourceRect], 1, glm::value_ptr(bloomRect));
-    glUniform2f(blur[Uniform::Step], 1.0f / static_cast<float>(bloomA.width),
-                1.0f / static_cast<float>(bloomA.height));
-    glBindTexture(GL_TEXTURE_2D, bloomA.color);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    f.stats.drawCalls += 2;
+    const glm::vec4 bloomRect = BlurBloom(f, drawnWidth, drawnHeight);
     const GlProgram& composite = Program(ShaderId::Composite);
     BeginWindowPass(width, height);
     composite.Use();
@@ -1240,9 +1277,12 @@ void GlBackend::DrawFrame(const Frame& f) {
     const int samples =
         f.quality.msaaSamples > 1 ? std::min(f.quality.msaaSamples, s.maxSamples) : 0;
     const bool bloom = f.quality.bloom;
-    // Straight into the window unless something comes after the 3D view.
-    const bool offscreen = samples > 1 || bloom || drawnWidth != width || drawnHeight != height;
-    if (offscreen) {
+    const bool fullSize = drawnWidth == width && drawnHeight == height;
+    // Straight into the window unless it must be resolved or scaled up; at full size the
+    // glow is blended on top, which costs less than a pass that copies every pixel.
+    const bool bloomOnTop = bloom && samples <= 1 && fullSize;
+    const bool offscreen = samples > 1 || !fullSize || (bloom && !bloomOnTop);
+    if (offscreen || bloom) {
         s.EnsureTargets(width, height, samples, bloom);
     }
 
@@ -1307,6 +1347,9 @@ void GlBackend::DrawFrame(const Frame& f) {
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         s.PostProcess(f, drawnWidth, drawnHeight, bloom, width, height);
+        s.Mark(RenderPass::Post);
+    } else if (bloomOnTop) {
+        s.AddBloom(f, width, height);
         s.Mark(RenderPass::Post);
     }
     if (f.overlay != nullptr) {

@@ -33,13 +33,12 @@ QualitySettings DefaultQualitySettings(RenderQuality level, bool softwareRendere
     if (softwareRenderer && level == RenderQuality::High) {
         // Measured on a software rasteriser: multisampling alone costs more than the rest
         // of the frame, a 2048 shadow map a third of it, four shadow lookups and sunlight
-        // per pixel a sixth each. What stays (shadows, fog, bloom) is affordable drawn at
-        // three quarters and scaled up, which the bloom pass does anyway.
+        // per pixel a sixth each; what stays (shadows, fog, bloom) is affordable. Drawing
+        // at three quarters saves less than scaling up costs, except in crowded views.
         q.msaaSamples = 0;
         q.shadowMapSize = 1024;
         q.shadowTaps = 1;
         q.pixelLighting = false;
-        q.renderScale = 0.75f;
         q.minimumPixels = 1.0f;
     }
     return q;

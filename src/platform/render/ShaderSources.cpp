@@ -445,6 +445,19 @@ void main() {
 }
 )";
 
+// Bloom added on top of a scene drawn straight into the window (blended one to one).
+constexpr std::string_view kBloomAddFragment = R"(
+in vec2 vUv;
+uniform sampler2D uBloom;
+uniform vec4 uBloomRect;
+uniform float uBloomIntensity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uBloom, min(vUv * uBloomRect.xy, uBloomRect.zw)).rgb * uBloomIntensity,
+                     0.0);
+}
+)";
+
 // The 3D view drawn at a lower resolution, scaled up to the window.
 constexpr std::string_view kUpscaleFragment = R"(
 in vec2 vUv;
@@ -468,6 +481,7 @@ const ShaderSource kSources[] = {
     {"upscale", kPostVertex, kUpscaleFragment},
     {"sky dome", kSkyDomeVertex, kSkyDomeFragment},
     {"sun", kSunVertex, kSunFragment},
+    {"bloom add", kPostVertex, kBloomAddFragment},
 };
 static_assert(sizeof(kSources) / sizeof(kSources[0]) == static_cast<size_t>(ShaderId::Count));
 

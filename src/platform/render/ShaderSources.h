@@ -27,6 +27,7 @@ enum class ShaderId {
     Upscale,
     SkyDome,
     Sun,
+    BloomAdd,
     Count
 };
 
