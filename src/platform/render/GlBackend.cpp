@@ -200,7 +200,6 @@ struct GlBackend::Impl {
     void BeginWindowPass(int width, int height);
     // Bright pass and blur into bloomB; returns the part of it that holds the glow.
     glm::vec4 BlurBloom(const Frame& f, int drawnWidth, int drawnHeight);
-    void AddBloom(const Frame& f, int width, int height);
     void PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom, int width,
                      int height);
     void DrawOverlay(const UiDrawList& list, int width, int height);
@@ -1075,34 +1074,6 @@ glm::vec4 GlBackend::Impl::BlurBloom(const Frame& f, int drawnWidth, int drawnHe
     return bloomRect;
 }
 
-void GlBackend::Impl::AddBloom(const Frame& f, int width, int height) {
-    // The scene is in the window already: copy it out for the bright pass (a plain copy,
-    // nearly free), then blend the blurred glow on top.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, context->targetFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindVertexArray(emptyVao);
-    const glm::vec4 bloomRect = BlurBloom(f, width, height);
-    const GlProgram& add = Program(ShaderId::BloomAdd);
-    glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
-    glViewport(0, 0, width, height);
-    add.Use();
-    glUniform1f(add[Uniform::BloomIntensity], f.settings.bloomIntensity);
-    glUniform4fv(add[Uniform::BloomRect], 1, glm::value_ptr(bloomRect));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomB.color);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisable(GL_BLEND);
-    ++f.stats.drawCalls;
-    f.stats.stateChanges += 12;
-    glBindVertexArray(0);
-}
-
 void GlBackend::Impl::BeginWindowPass(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
     glViewport(0, 0, width, height);
@@ -1133,7 +1104,8 @@ void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeigh
         return;
     }
     const glm::vec4 bloomRect = BlurBloom(f, drawnWidth, drawnHeight);
-    const GlProgram& composite = Program(ShaderId::Composite);
+    const bool exact = drawnWidth == width && drawnHeight == height;
+    const GlProgram& composite = Program(exact ? ShaderId::CompositeExact : ShaderId::Composite);
     BeginWindowPass(width, height);
     composite.Use();
     glUniform1f(composite[Uniform::BloomIntensity], f.settings.bloomIntensity);
@@ -1277,12 +1249,9 @@ void GlBackend::DrawFrame(const Frame& f) {
     const int samples =
         f.quality.msaaSamples > 1 ? std::min(f.quality.msaaSamples, s.maxSamples) : 0;
     const bool bloom = f.quality.bloom;
-    const bool fullSize = drawnWidth == width && drawnHeight == height;
-    // Straight into the window unless it must be resolved or scaled up; at full size the
-    // glow is blended on top, which costs less than a pass that copies every pixel.
-    const bool bloomOnTop = bloom && samples <= 1 && fullSize;
-    const bool offscreen = samples > 1 || !fullSize || (bloom && !bloomOnTop);
-    if (offscreen || bloom) {
+    // Straight into the window unless something comes after the 3D view.
+    const bool offscreen = samples > 1 || bloom || drawnWidth != width || drawnHeight != height;
+    if (offscreen) {
         s.EnsureTargets(width, height, samples, bloom);
     }
 
@@ -1347,9 +1316,6 @@ void GlBackend::DrawFrame(const Frame& f) {
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         s.PostProcess(f, drawnWidth, drawnHeight, bloom, width, height);
-        s.Mark(RenderPass::Post);
-    } else if (bloomOnTop) {
-        s.AddBloom(f, width, height);
         s.Mark(RenderPass::Post);
     }
     if (f.overlay != nullptr) {

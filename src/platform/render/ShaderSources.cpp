@@ -445,16 +445,19 @@ void main() {
 }
 )";
 
-// Bloom added on top of a scene drawn straight into the window (blended one to one).
-constexpr std::string_view kBloomAddFragment = R"(
+// The composite when the scene was drawn at the window's size: each pixel read as it is,
+// without filtering, which a software rasteriser does much faster.
+constexpr std::string_view kCompositeExactFragment = R"(
 in vec2 vUv;
+uniform sampler2D uTexture;
 uniform sampler2D uBloom;
 uniform vec4 uBloomRect;
 uniform float uBloomIntensity;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = vec4(texture(uBloom, min(vUv * uBloomRect.xy, uBloomRect.zw)).rgb * uBloomIntensity,
-                     0.0);
+    vec3 c = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0).rgb;
+    c += texture(uBloom, min(vUv * uBloomRect.xy, uBloomRect.zw)).rgb * uBloomIntensity;
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -481,7 +484,7 @@ const ShaderSource kSources[] = {
     {"upscale", kPostVertex, kUpscaleFragment},
     {"sky dome", kSkyDomeVertex, kSkyDomeFragment},
     {"sun", kSunVertex, kSunFragment},
-    {"bloom add", kPostVertex, kBloomAddFragment},
+    {"composite exact", kPostVertex, kCompositeExactFragment},
 };
 static_assert(sizeof(kSources) / sizeof(kSources[0]) == static_cast<size_t>(ShaderId::Count));
 

@@ -27,7 +27,7 @@ enum class ShaderId {
     Upscale,
     SkyDome,
     Sun,
-    BloomAdd,
+    CompositeExact,
     Count
 };
 
