@@ -26,6 +26,8 @@ namespace engine {
 
 namespace {
 constexpr float kMinimumScale = 0.25f;
+// Renderers this large (bounding radius) are ground or terrain: drawn after the rest.
+constexpr float kBackgroundRadius = 100.0f;
 
 // Cores this process may run on (a process pinned to two cores counts two).
 int UsableCores() {
@@ -387,6 +389,7 @@ void Renderer::CullDynamic(bool drawing) {
         const Material* material = r->drawnMaterial();
         const bool opaque = material == nullptr || material->blend == BlendMode::Opaque;
         const glm::mat4* model = nullptr;
+        const bool background = glm::length(b.extents) > kBackgroundRadius;
         for (size_t i = 0; i < views_.size(); ++i) {
             const View& v = views_[i];
             if ((v.mask & layerBit) == 0) {
@@ -406,7 +409,7 @@ void Renderer::CullDynamic(bool drawing) {
             }
             const glm::vec4 tint = material != nullptr ? material->color : glm::vec4(1.0f);
             DrawQueue& queue = opaque ? queues_[i].opaque : queues_[i].transparent;
-            queue.Add(DrawKey::Of(mesh, material, r->receiveShadows), *model, tint, d);
+            queue.Add(DrawKey::Of(mesh, material, r->receiveShadows), *model, tint, d, background);
         }
         if (casting && r->castShadows && opaque &&
             (!culling_ || (FrustumContains(shadow_.planes, b) &&
