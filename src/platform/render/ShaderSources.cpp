@@ -461,6 +461,19 @@ void main() {
 }
 )";
 
+// The glow blended onto a scene drawn straight into the window (one to one).
+constexpr std::string_view kGlowFragment = R"(
+in vec2 vUv;
+uniform sampler2D uBloom;
+uniform vec4 uBloomRect;
+uniform float uBloomIntensity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uBloom, min(vUv * uBloomRect.xy, uBloomRect.zw)).rgb * uBloomIntensity,
+                     0.0);
+}
+)";
+
 // The 3D view drawn at a lower resolution, scaled up to the window.
 constexpr std::string_view kUpscaleFragment = R"(
 in vec2 vUv;
@@ -485,6 +498,7 @@ const ShaderSource kSources[] = {
     {"sky dome", kSkyDomeVertex, kSkyDomeFragment},
     {"sun", kSunVertex, kSunFragment},
     {"composite exact", kPostVertex, kCompositeExactFragment},
+    {"glow", kPostVertex, kGlowFragment},
 };
 static_assert(sizeof(kSources) / sizeof(kSources[0]) == static_cast<size_t>(ShaderId::Count));
 

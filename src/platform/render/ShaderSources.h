@@ -28,6 +28,7 @@ enum class ShaderId {
     SkyDome,
     Sun,
     CompositeExact,
+    Glow,
     Count
 };
 
