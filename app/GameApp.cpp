@@ -1,12 +1,15 @@
 #include "GameApp.h"
 
 #include "ViewerControls.h"
+#include "core/PassID.h"
 #include "game/GameTypes.h"
+#include "platform/ads/HouseAdsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/SoundBankSynth.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -16,6 +19,7 @@
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
@@ -37,15 +41,20 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
-// The assets folder: --assets, else $TANKBATTLE_ASSETS, else the source tree's.
-std::filesystem::path FindAssets(const std::string& given) {
-    if (!given.empty()) {
-        return given;
+// The scene a battle is fought in: the one --tank and --no-enemy start directly.
+constexpr const char* kBattleScene = "02GameScene";
+// The objects that outlive scenes are a handful; a longer list is a broken file.
+constexpr size_t kMaxPersistentTemplates = 64;
+// The tank catalogue in the assets folder: {"tanks": [one entry per tank id, in order]}.
+constexpr const char* kTankCatalogue = "tanks.json";
+
+// "a, b, c" of the scene files in the assets folder.
+std::string SceneList(const engine::TemplateLibrary& library) {
+    std::string list;
+    for (const std::string& name : library.SceneNames()) {
+        list += (list.empty() ? "" : ", ") + name;
     }
-    if (const char* env = std::getenv("TANKBATTLE_ASSETS"); env != nullptr && *env != '\0') {
-        return env;
-    }
-    return TB_DEFAULT_ASSETS;
+    return list.empty() ? "none found" : list;
 }
 
 // The renderer starts at the level measured to suit this kind of device. For measuring,
@@ -67,11 +76,6 @@ void ConfigureRenderer(engine::Renderer& renderer) {
     }
 }
 
-void PrintJsonLine(const engine::Value& value) {
-    std::fputs((engine::Json::Write(value) + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
@@ -89,7 +93,7 @@ bool GameApp::Boot(std::string& error) {
     // load and the window opens, and is ready before anything that plays it is made.
     std::jthread synth([] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
-    assets_ = FindAssets(options_.assetsDir);
+    assets_ = FindAssetsFolder(options_.assetsDir);
 
     if (!options_.scenarioFile.empty()) {
         scenario_ = Scenario::Load(options_.scenarioFile, error);
@@ -124,6 +128,16 @@ bool GameApp::Boot(std::string& error) {
                      : reason;
         return false;
     }
+    if (persistent->asArray().size() > kMaxPersistentTemplates) {
+        error = (assets_ / "game.json").string() + ": more than " +
+                std::to_string(kMaxPersistentTemplates) + " \"persistentTemplates\"";
+        return false;
+    }
+    // The layer names and the project-wide layer pairs, before any data or world uses them.
+    if (!engine::LayerTable::Global().Load(*game, reason)) {
+        error = (assets_ / "game.json").string() + ": " + reason;
+        return false;
+    }
 
     uint64_t seed = options_.seed;
     if (scenario_ && scenario_->seed && !options_.seedGiven) {
@@ -141,6 +155,16 @@ bool GameApp::Boot(std::string& error) {
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
     input_ = &world_->AddSystem(std::make_unique<engine::Input>());
     world_->AddSystem(std::make_unique<engine::TweenManager>());
+    // Advertising: the local house-ads service, its interstitials promoting the catalogue.
+    engine::ads::HouseAdsSettings ads;
+    ads.productFeed = assets_ / "tanks.json";
+    for (const std::string& spec : options_.ads) {
+        if (!ads.Apply(spec, reason)) {
+            error = "--ads: " + reason;
+            return false;
+        }
+    }
+    world_->AddSystem(std::make_unique<engine::ads::HouseAdsService>(*world_, std::move(ads)));
     auto& ui = world_->AddSystem(std::make_unique<engine::UiSystem>(*world_));
     renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
     renderer_->SetOverlaySource(&ui);
@@ -156,8 +180,16 @@ bool GameApp::Boot(std::string& error) {
     } else if (!options_.scene.empty()) {
         scene = options_.scene;
     }
-    if (!world_->templates().HasScene(scene)) {
-        error = "unknown scene \"" + scene + "\"";
+    // Read and checked now, so that a broken scene file is one error line; the load below
+    // finds it in the library.
+    if (std::string reason; !world_->templates().FindScene(scene, reason)) {
+        error = world_->templates().HasScene(scene)
+                    ? reason
+                    : ScenarioPlace("scene") + reason +
+                          " (scenes: " + SceneList(world_->templates()) + ")";
+        return false;
+    }
+    if (!CheckBattleSetup(scene, error)) {
         return false;
     }
     // Started directly in a later scene, the game still needs what the launch scene brings.
@@ -172,6 +204,9 @@ bool GameApp::Boot(std::string& error) {
             }
             world_->Instantiate(*templ);
         }
+    }
+    if (!ApplyBattleSetup(error)) {
+        return false;
     }
     if (!world_->LoadSceneNow(scene)) {
         error = "scene \"" + scene + "\" could not be loaded (see the log above)";
@@ -195,14 +230,14 @@ int GameApp::Run() {
                     world_ ? engine::Value(world_->time().timeAsDouble()) : engine::Value(0.0);
                 line["level"] = engine::Value(engine::LogLevelName(level));
                 line["log"] = engine::Value(text);
-                PrintJsonLine(engine::Value(std::move(line)));
+                ScenarioRunner::PrintLine(engine::Value(std::move(line)));
             });
     }
     std::string error;
     const bool booted = Boot(error);
     int code = 0;
     if (!booted) {
-        std::cerr << "tankbattle: error: " << error << "\n";
+        std::cerr << "tankbattle: error: " << engine::Utf8::Repair(error) << "\n";
         code = 2;
     } else if (options_.headless) {
         code = RunHeadless();
@@ -210,7 +245,13 @@ int GameApp::Run() {
         code = RunWindowed();
     }
     if (logListener != 0) {
+        // What the world and the store log on the way out are JSON lines too.
+        runner_.reset();
         world_.reset();
+        if (prefs_) {
+            prefs_->SaveIfDirty();
+            prefs_.reset();
+        }
         engine::Log::RemoveListener(logListener);
         engine::Log::SetConsoleEnabled(true);
     }
@@ -227,23 +268,15 @@ int GameApp::RunHeadless() {
                                               : kDefaultHeadlessSeconds;
     bool shotTaken = false;
     const int64_t frames = options_.frames ? *options_.frames : -1;
-    size_t nextProbe = 0;
-    // Probes due at time 0 see the scene as loaded, before the first frame.
-    auto probeDue = [&] {
-        while (scenario_ && nextProbe < scenario_->probes.size() &&
-               scenario_->probes[nextProbe].at <= world.time().timeAsDouble() + 1e-9) {
-            Probe(scenario_->probes[nextProbe]);
-            ++nextProbe;
-        }
-    };
-    probeDue();
-    size_t nextInput = 0;
+    if (scenario_) {
+        runner_ = std::make_unique<ScenarioRunner>(*scenario_, world, input_);
+        // Probes due at time 0 see the scene as loaded, before the first frame.
+        runner_->RunDueProbes();
+    }
     for (int64_t frame = 0;; ++frame) {
-        // Input due by now is queued for the coming frame.
-        while (scenario_ && nextInput < scenario_->input.size() &&
-               scenario_->input[nextInput].at <= world.time().timeAsDouble() + 1e-9) {
-            ApplyInput(scenario_->input[nextInput]);
-            ++nextInput;
+        // Input due by now is queued for the coming frame; calls and messages run now.
+        if (runner_) {
+            runner_->ApplyDueEvents();
         }
         if (frames >= 0 && frame >= frames) {
             break;
@@ -255,12 +288,12 @@ int GameApp::RunHeadless() {
             break;
         }
         world.Frame(static_cast<float>(kHeadlessFrame));
-        probeDue();
+        if (runner_) {
+            runner_->RunDueProbes();
+        }
         if (shot && !shotTaken && world.time().timeAsDouble() + 1e-9 >= options_.screenshotAt) {
             shotTaken = true;
-            if (!renderer_->SaveScreenshot(options_.screenshotFile)) {
-                std::cerr << "tankbattle: error: could not write " << options_.screenshotFile
-                          << "\n";
+            if (!SaveScreenshot()) {
                 return 2;
             }
         }
@@ -269,7 +302,87 @@ int GameApp::RunHeadless() {
         std::cerr << "tankbattle: error: the run ended before the screenshot time\n";
         return 2;
     }
+    if (runner_) {
+        if (const std::string failure = runner_->Finish(); !failure.empty()) {
+            std::cerr << "tankbattle: error: " << engine::Utf8::Repair(options_.scenarioFile)
+                      << ": the run failed: " << engine::Utf8::Repair(failure) << "\n";
+            return 1;
+        }
+    }
     return 0;
+}
+
+bool GameApp::SaveScreenshot() {
+    // The renderer logs why; this line says what it means for the run.
+    if (renderer_->SaveScreenshot(options_.screenshotFile)) {
+        return true;
+    }
+    std::cerr << "tankbattle: error: the screenshot was not written to "
+              << engine::Utf8::Repair(options_.screenshotFile) << "\n";
+    return false;
+}
+
+std::string GameApp::ScenarioPlace(const char* key) const {
+    return scenario_ ? options_.scenarioFile + ": " + key + ": " : std::string();
+}
+
+bool GameApp::CheckBattleSetup(const std::string& scene, std::string& error) {
+    tank_ = options_.tank ? options_.tank : scenario_ ? scenario_->tank : std::nullopt;
+    noEnemy_ = options_.noEnemy || (scenario_ && scenario_->noEnemy);
+    if (!tank_ && !noEnemy_) {
+        return true;
+    }
+    const char* what = options_.tank ? "--tank" : options_.noEnemy ? "--no-enemy" : nullptr;
+    const std::string place = what != nullptr ? std::string(what) + ": "
+                                              : ScenarioPlace(scenario_->tank ? "tank" : "noEnemy");
+    if (scene != kBattleScene) {
+        error = place + "the battle set-up needs the battle scene (" +
+                (scenario_ ? "\"scene\": \"" + std::string(kBattleScene) + "\""
+                           : "--scene " + std::string(kBattleScene)) +
+                ")";
+        return false;
+    }
+    if (!tank_) {
+        return true;
+    }
+    const std::filesystem::path file = assets_ / kTankCatalogue;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = place + "the tank catalogue " + file.string() + " is missing";
+        return false;
+    }
+    std::string reason;
+    auto catalogue = engine::Json::ParseFile(file, reason);
+    const engine::Value* tanks = catalogue ? catalogue->Find("tanks") : nullptr;
+    if (!catalogue || tanks == nullptr || !tanks->isArray()) {
+        error = place + (catalogue ? file.string() + ": the tank catalogue needs a \"tanks\" array"
+                                   : reason);
+        return false;
+    }
+    const size_t count = tanks->asArray().size();
+    if (static_cast<size_t>(*tank_) >= count) {
+        error = place + "no tank " + std::to_string(*tank_) + " in " + file.string() +
+                (count == 0 ? " (it lists no tanks)"
+                            : " (tank ids 0 to " + std::to_string(count - 1) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool GameApp::ApplyBattleSetup(std::string& error) {
+    if (!tank_ && !noEnemy_) {
+        return true;
+    }
+    if (PassID::instance == nullptr) {
+        error = (assets_ / "game.json").string() +
+                ": no PassID among the persistent templates to carry the battle set-up";
+        return false;
+    }
+    if (tank_) {
+        PassID::instance->selectTankId = *tank_;
+    }
+    PassID::instance->isNoEnemy = noEnemy_;
+    return true;
 }
 
 bool GameApp::CreateGraphics(std::string& error) {
@@ -357,9 +470,7 @@ int GameApp::RunWindowed() {
         if (!shotTaken && world.time().timeAsDouble() >= options_.screenshotAt) {
             // Read back before the swap: afterwards the back buffer is undefined.
             shotTaken = true;
-            if (!renderer_->SaveScreenshot(options_.screenshotFile)) {
-                std::cerr << "tankbattle: error: could not write " << options_.screenshotFile
-                          << "\n";
+            if (!SaveScreenshot()) {
                 return 2;
             }
         }
@@ -371,101 +482,4 @@ int GameApp::RunWindowed() {
         }
     }
     return 0;
-}
-
-void GameApp::ProbeTransform(engine::GameObject& object, const Scenario::Probe& probe,
-                             engine::Value::Object& line) {
-    // The transform is not a component but is probed like one.
-    const engine::Transform& t = object.transform();
-    engine::Value::Object values;
-    for (const std::string& name : probe.fields) {
-        glm::vec3 v(0.0f);
-        if (name == "position") {
-            v = t.position();
-        } else if (name == "localPosition") {
-            v = t.localPosition();
-        } else if (name == "eulerAngles") {
-            v = t.eulerAngles();
-        } else if (name == "localEulerAngles") {
-            v = t.localEulerAngles();
-        } else if (name == "localScale") {
-            v = t.localScale();
-        } else if (name == "activeSelf") {
-            values[name] = engine::Value(object.activeSelf());
-            continue;
-        } else {
-            values[name] = engine::Value();
-            line["error"] = engine::Value("no field \"" + name + "\" on Transform");
-            continue;
-        }
-        values[name] = engine::FieldTraits<glm::vec3>::Write(v);
-    }
-    line["values"] = engine::Value(std::move(values));
-}
-
-void GameApp::ApplyInput(const Scenario::InputEvent& event) {
-    using Kind = Scenario::InputEvent::Kind;
-    const glm::vec2 point(event.x, event.y);
-    switch (event.kind) {
-        case Kind::Key:
-            input_->QueueKey(engine::KeyFromName(event.key), event.down);
-            break;
-        case Kind::PointerDown:
-            input_->QueueMouseMove(point);
-            input_->QueueMouseButton(0, true);
-            break;
-        case Kind::PointerMove:
-            input_->QueueMouseMove(point);
-            break;
-        case Kind::PointerUp:
-            input_->QueueMouseMove(point);
-            input_->QueueMouseButton(0, false);
-            break;
-        case Kind::Click:
-            if (auto* ui = world_->GetSystem<engine::UiSystem>(); ui != nullptr) {
-                ui->Click(event.path);
-            }
-            break;
-    }
-}
-
-void GameApp::Probe(const Scenario::Probe& probe) {
-    engine::Value::Object line;
-    line["probe"] = engine::Value(static_cast<int64_t>(probe.index));
-    line["at"] = engine::Value(probe.at);
-    line["time"] = engine::Value(world_->time().timeAsDouble());
-    line["frame"] = engine::Value(world_->time().frameCount());
-    line["path"] = engine::Value(probe.path);
-    line["component"] = engine::Value(probe.component);
-    engine::GameObject* object = world_->Find(probe.path);
-    if (object != nullptr && probe.component == "Transform") {
-        ProbeTransform(*object, probe, line);
-        PrintJsonLine(engine::Value(std::move(line)));
-        return;
-    }
-    engine::Component* component = nullptr;
-    if (object != nullptr) {
-        for (const auto& c : object->components()) {
-            if (c->type().name == probe.component) {
-                component = c.get();
-                break;
-            }
-        }
-    }
-    if (object == nullptr) {
-        line["error"] = engine::Value("no object at \"" + probe.path + "\"");
-    } else if (component == nullptr) {
-        line["error"] = engine::Value("no " + probe.component + " on \"" + probe.path + "\"");
-    } else {
-        engine::Value::Object values;
-        for (const std::string& name : probe.fields) {
-            const engine::FieldInfo* field = component->type().FindField(name);
-            values[name] = field != nullptr ? field->write(*component) : engine::Value();
-            if (field == nullptr) {
-                line["error"] = engine::Value("no field \"" + name + "\" on " + probe.component);
-            }
-        }
-        line["values"] = engine::Value(std::move(values));
-    }
-    PrintJsonLine(engine::Value(std::move(line)));
 }

@@ -2,7 +2,7 @@
 
 #include "LaunchOptions.h"
 #include "Scenario.h"
-#include "platform/core/Value.h"
+#include "ScenarioRunner.h"
 
 #include <filesystem>
 #include <memory>
@@ -31,17 +31,23 @@ class GameApp {
 
   private:
     bool Boot(std::string& error);
+    // Checks the battle set-up (--tank, --no-enemy or the scenario's keys) for `scene`.
+    bool CheckBattleSetup(const std::string& scene, std::string& error);
+    // Hands the tank and mode to the carrier, as the start menu would.
+    bool ApplyBattleSetup(std::string& error);
     bool CreateGraphics(std::string& error);
     void AddViewer();
     int RunHeadless();
     int RunWindowed();
-    void Probe(const Scenario::Probe& probe);
-    void ApplyInput(const Scenario::InputEvent& event);
-    void ProbeTransform(engine::GameObject& object, const Scenario::Probe& probe,
-                        engine::Value::Object& line);
+    bool SaveScreenshot();
+    // "FILE: " in front of errors that concern the scenario file.
+    std::string ScenarioPlace(const char* key) const;
 
     LaunchOptions options_;
     std::optional<Scenario> scenario_;
+    std::unique_ptr<ScenarioRunner> runner_;
+    std::optional<int> tank_;  // the battle set-up asked for
+    bool noEnemy_ = false;
     std::filesystem::path assets_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     // The graphics context outlives the world and its renderer.

@@ -1,8 +1,70 @@
 #include "LaunchOptions.h"
 
+#include "platform/core/Utf8.h"
+#include "platform/scene/TemplateLibrary.h"
+
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
+
+namespace {
+
+// A whole number in decimal digits only (no sign, no exponent) up to `most`.
+bool ParseWhole(const std::string& text, uint64_t most, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out <= most;
+}
+
+// A finite decimal number from `least` to `most`; `positive` excludes `least` itself.
+bool ParseSeconds(const std::string& text, double least, bool positive, double& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) &&
+           (positive ? out > least : out >= least) && out <= LaunchOptions::kMaxSeconds;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + engine::Utf8::Repair(text) + "\"";
+}
+
+// A check that runs on the text before conversion, with a message that states the limits.
+CLI::Validator Check(std::function<bool(const std::string&)> accept, std::string expected) {
+    return CLI::Validator(
+        [accept = std::move(accept), expected = std::move(expected)](std::string& text) {
+            return accept(text) ? std::string() : "expected " + expected + ", got " + Quoted(text);
+        },
+        "", "");
+}
+
+std::string SceneList(const std::string& assetsDir) {
+    std::string list;
+    for (const std::string& name :
+         engine::TemplateLibrary(FindAssetsFolder(assetsDir)).SceneNames()) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list.empty() ? "(none found)" : list;
+}
+
+}  // namespace
+
+std::filesystem::path FindAssetsFolder(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    if (const char* env = std::getenv("TANKBATTLE_ASSETS"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return TB_DEFAULT_ASSETS;
+}
 
 int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     CLI::App cli{"Tank Battle: a single-player 3D tank battle game.", "tankbattle"};
@@ -10,23 +72,66 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     cli.add_flag("--headless", options.headless,
                  "Run the frame loop without a window on a fixed clock");
     cli.add_flag("--fullscreen", options.fullScreen, "Open the window full screen");
-    cli.add_option("--scene", options.scene, "Start in this scene (default: 01StartMenu)");
-    cli.add_option("--seed", options.seed, "Seed of the game's random source")
-        ->each([&](const std::string&) { options.seedGiven = true; });
-    cli.add_option("--seconds", options.seconds, "Stop after this much game time")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--frames", options.frames, "Stop after this many frames")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--scene", options.scene,
+                   "Start in this scene (default: 01StartMenu; the scenes are listed below)");
+    std::string tankText;
+    cli.add_option("--tank", tankText,
+                   "Start the battle (--scene 02GameScene) with this tank id from "
+                   "assets/tanks.json")
+        ->check(Check(
+            [](const std::string& text) {
+                uint64_t id = 0;
+                return ParseWhole(text, INT32_MAX, id);
+            },
+            "a tank id (a whole number, 0 or more)"));
+    cli.add_flag("--no-enemy", options.noEnemy, "Start the battle without enemy tanks");
+    std::string seedText;
+    cli.add_option("--seed", seedText, "Seed of the game's random source (default 0)")
+        ->check(Check(
+            [](const std::string& text) {
+                uint64_t seed = 0;
+                return ParseWhole(text, UINT64_MAX, seed);
+            },
+            "a whole number from 0 to 18446744073709551615"));
+    std::string secondsText;
+    cli.add_option("--seconds", secondsText,
+                   "Stop after this much game time (more than 0, at most 1000000)")
+        ->check(Check(
+            [](const std::string& text) {
+                double seconds = 0.0;
+                return ParseSeconds(text, 0.0, true, seconds);
+            },
+            "a number of seconds greater than 0 and at most 1000000"));
+    std::string framesText;
+    cli.add_option("--frames", framesText, "Stop after this many frames (1 to 100000000)")
+        ->check(Check(
+            [](const std::string& text) {
+                uint64_t frames = 0;
+                return ParseWhole(text, LaunchOptions::kMaxFrames, frames) && frames > 0;
+            },
+            "a whole number of frames from 1 to 100000000"));
     cli.add_option("--prefs", options.prefsPath,
-                   "Preference file to use (default: $TANKBATTLE_PREFS or the XDG data folder)");
+                   "Preference file to use (default: $TANKBATTLE_PREFS or the XDG data folder)")
+        ->check(Check([](const std::string& text) { return !text.empty(); }, "a file path"));
     cli.add_option("--scenario", options.scenarioFile,
                    "Play a JSON scenario headless and print probes and log lines as JSON")
         ->check(CLI::ExistingFile);
     cli.add_option("--assets", options.assetsDir, "Folder with the game's data files")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--screenshot", options.screenshotFile, "Write a PNG of the view to this file");
-    cli.add_option("--at", options.screenshotAt, "Game time of the screenshot in seconds")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", options.screenshotFile, "Write a PNG of the view to this file")
+        ->check(Check([](const std::string& text) { return !text.empty(); }, "a file path"));
+    std::string atText;
+    cli.add_option("--at", atText, "Game time of the screenshot in seconds (0 to 1000000)")
+        ->check(Check(
+            [](const std::string& text) {
+                double at = 0.0;
+                return ParseSeconds(text, 0.0, false, at);
+            },
+            "a number of seconds from 0 to 1000000"));
+    cli.footer([&options] { return "Scenes: " + SceneList(options.assetsDir); });
+    cli.add_option("--ads", options.ads,
+                   "House-ads settings, key=value[,...]: fill=always|never|N, latency=S, init=S, "
+                   "error=no-fill|network|internal, video=S, close-after=S, reward=N");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -36,10 +141,39 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
         std::cout << TB_VERSION << "\n";
         return -1;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tankbattle: error: " << e.what() << " (see --help)\n";
+        std::cerr << "tankbattle: error: " << engine::Utf8::Repair(e.what()) << " (see --help)\n";
         return 2;
     }
+    // The checks above passed, so these conversions succeed.
+    uint64_t whole = 0;
+    if (!seedText.empty() && ParseWhole(seedText, UINT64_MAX, whole)) {
+        options.seed = whole;
+        options.seedGiven = true;
+    }
+    if (!tankText.empty() && ParseWhole(tankText, INT32_MAX, whole)) {
+        options.tank = static_cast<int>(whole);
+    }
+    if (!framesText.empty() && ParseWhole(framesText, LaunchOptions::kMaxFrames, whole)) {
+        options.frames = static_cast<int64_t>(whole);
+    }
+    double seconds = 0.0;
+    if (!secondsText.empty() && ParseSeconds(secondsText, 0.0, true, seconds)) {
+        options.seconds = seconds;
+    }
+    if (!atText.empty() && ParseSeconds(atText, 0.0, false, seconds)) {
+        options.screenshotAt = seconds;
+    }
     if (!options.scenarioFile.empty()) {
+        // A scenario names its scene and its length itself.
+        for (const char* name : {"--scene", "--seconds", "--frames"}) {
+            if (cli.count(name) > 0) {
+                std::cerr << "tankbattle: error: " << name
+                          << ": not allowed with --scenario (the scenario sets "
+                          << (std::string(name) == "--scene" ? "its scene" : "its duration")
+                          << ") (see --help)\n";
+                return 2;
+            }
+        }
         options.headless = true;
     }
     return 0;

@@ -2,9 +2,16 @@
 
 #include "platform/core/Json.h"
 #include "platform/input/Key.h"
+#include "platform/scene/FieldTraits.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -13,109 +20,287 @@ bool Fail(std::string& error, const std::string& place, const std::string& reaso
     return false;
 }
 
-bool ReadProbe(const engine::Value& data, const std::string& place, Scenario::Probe& probe,
-               std::string& error) {
+bool OneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Every key an input event can have, of one kind or another.
+constexpr std::string_view kEventKeys[] = {"at",       "key",   "down",    "pointer",
+                                           "position", "click", "path",    "component",
+                                           "call",     "args",  "message", "broadcast"};
+
+// Refuses keys of the object that are not in `allowed`; `kind` names the event in the
+// message; an empty `place` is the top level.
+bool OnlyKeys(const engine::Value& data, const std::string& place,
+              std::initializer_list<std::string_view> allowed, std::string_view kind,
+              std::string& error) {
+    for (const auto& [key, value] : data.asObject()) {
+        if (OneOf(key, allowed)) {
+            continue;
+        }
+        const std::string where = place.empty() ? key : place + "." + key;
+        if (!kind.empty() &&
+            std::find(std::begin(kEventKeys), std::end(kEventKeys), key) != std::end(kEventKeys)) {
+            return Fail(error, where, "not used by " + std::string(kind));
+        }
+        return Fail(error, where, "unknown key");
+    }
+    return true;
+}
+
+// A game time from 0 to the end of the run.
+bool ReadAt(const engine::Value& data, const std::string& place, double duration, double& at,
+            std::string& error) {
+    const engine::Value* value = data.Find("at");
+    if (value == nullptr || !value->isNumber() || !(value->asNumber() >= 0.0)) {
+        return Fail(error, place + ".at", "expected a game time in seconds, 0 or more");
+    }
+    at = value->asNumber();
+    if (at > duration + 1e-9) {
+        return Fail(error, place + ".at",
+                    fmt::format("{} is after the end of the run (duration {})", at, duration));
+    }
+    return true;
+}
+
+// A non-empty string member, when present.
+bool ReadName(const engine::Value& data, const char* key, const std::string& place,
+              const char* expected, std::string& out, std::string& error) {
+    const engine::Value* value = data.Find(key);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->isString() || value->asString().empty()) {
+        return Fail(error, place + "." + key, expected);
+    }
+    out = value->asString();
+    return true;
+}
+
+// The registered type of a component name; Transform is not a component but is probed as one.
+const engine::ComponentType* FindType(const std::string& name) {
+    const engine::ComponentType* type = engine::TypeRegistry::Global().Find(name);
+    return type != nullptr && type->create ? type : nullptr;
+}
+
+bool ReadTarget(const engine::Value& data, const std::string& place, bool needComponent,
+                std::string& path, std::string& component, std::string& error) {
+    if (!ReadName(data, "path", place, "expected an object path such as \"GameRoot\"", path,
+                  error) ||
+        !ReadName(data, "component", place, "expected a component type name", component, error)) {
+        return false;
+    }
+    if (needComponent && component.empty()) {
+        return Fail(error, place + ".component", "expected a component type name");
+    }
+    if (path.empty() && component.empty()) {
+        return Fail(error, place, "needs a \"path\", a \"component\" type or both");
+    }
+    if (!component.empty() && component != "Transform" && FindType(component) == nullptr) {
+        return Fail(error, place + ".component", "unknown component type \"" + component + "\"");
+    }
+    if (component == "Transform" && path.empty()) {
+        return Fail(error, place + ".path", "a Transform is found by its object path");
+    }
+    return true;
+}
+
+bool ReadArgs(const engine::Value& data, const std::string& place, engine::Value::Array& args,
+              std::string& error) {
+    const engine::Value* value = data.Find("args");
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->isArray()) {
+        return Fail(error, place + ".args", "expected an array of arguments");
+    }
+    args = value->asArray();
+    return true;
+}
+
+bool ReadProbe(const engine::Value& data, const std::string& place, double duration,
+               Scenario::Probe& probe, std::string& error) {
     if (!data.isObject()) {
         return Fail(error, place, "a probe must be an object");
     }
-    for (const auto& [key, value] : data.asObject()) {
-        if (key != "at" && key != "path" && key != "component" && key != "fields") {
-            return Fail(error, place + "." + key, "unknown key");
-        }
+    if (!OnlyKeys(data, place, {"at", "path", "component", "fields"}, "", error) ||
+        !ReadAt(data, place, duration, probe.at, error) ||
+        !ReadTarget(data, place, true, probe.path, probe.component, error)) {
+        return false;
     }
-    const engine::Value* at = data.Find("at");
-    if (at == nullptr || !at->isNumber() || at->asNumber() < 0.0) {
-        return Fail(error, place + ".at", "expected a game time in seconds, 0 or more");
-    }
-    probe.at = at->asNumber();
-    const engine::Value* path = data.Find("path");
-    if (path == nullptr || !path->isString() || path->asString().empty()) {
-        return Fail(error, place + ".path", "expected an object path such as \"GameRoot\"");
-    }
-    probe.path = path->asString();
-    const engine::Value* component = data.Find("component");
-    if (component == nullptr || !component->isString() || component->asString().empty()) {
-        return Fail(error, place + ".component", "expected a component type name");
-    }
-    probe.component = component->asString();
     const engine::Value* fields = data.Find("fields");
     if (fields == nullptr || !fields->isArray() || fields->asArray().empty()) {
         return Fail(error, place + ".fields", "expected a non-empty array of field names");
     }
+    const engine::ComponentType* type = FindType(probe.component);
     for (size_t i = 0; i < fields->asArray().size(); ++i) {
         const engine::Value& name = fields->asArray()[i];
-        if (!name.isString()) {
-            return Fail(error, place + ".fields[" + std::to_string(i) + "]",
-                        "expected a field name");
+        const std::string here = place + ".fields[" + std::to_string(i) + "]";
+        if (!name.isString() || name.asString().empty()) {
+            return Fail(error, here, "expected a field name");
+        }
+        // The first name must exist (for a Transform: a property or a component type);
+        // what lies behind it is only known at run time.
+        const std::string first(engine::detail::SplitProbePath(name.asString()).first);
+        const bool known = engine::IsObjectProperty(first) ||
+                           (type != nullptr && type->FindField(first) != nullptr) ||
+                           (type == nullptr && FindType(first) != nullptr);
+        if (!known) {
+            return Fail(error, here, probe.component + " has no field \"" + first + "\"");
         }
         probe.fields.push_back(name.asString());
     }
     return true;
 }
 
-bool ReadInput(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
-               std::string& error) {
+bool ReadKey(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+             std::string& error) {
+    if (!OnlyKeys(data, place, {"at", "key", "down"}, "a key event", error)) {
+        return false;
+    }
+    const engine::Value* key = data.Find("key");
+    const engine::Value* down = data.Find("down");
+    if (!key->isString() || key->asString().empty()) {
+        return Fail(error, place + ".key", "expected a key name such as \"w\" or \"escape\"");
+    }
+    if (down == nullptr || !down->isBool()) {
+        return Fail(error, place + ".down", "expected true (pressed) or false (released)");
+    }
+    if (engine::KeyFromName(key->asString()) == engine::Key::None) {
+        return Fail(error, place + ".key", "unknown key name \"" + key->asString() + "\"");
+    }
+    event.kind = Scenario::InputEvent::Kind::Key;
+    event.key = key->asString();
+    event.down = down->asBool();
+    return true;
+}
+
+bool ReadPointer(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+                 std::string& error) {
     using Kind = Scenario::InputEvent::Kind;
+    if (!OnlyKeys(data, place, {"at", "pointer", "position"}, "a pointer event", error)) {
+        return false;
+    }
+    const engine::Value* pointer = data.Find("pointer");
+    const std::string phase = pointer->isString() ? pointer->asString() : "";
+    if (phase != "down" && phase != "move" && phase != "up") {
+        return Fail(error, place + ".pointer", "expected \"down\", \"move\" or \"up\"");
+    }
+    event.kind = phase == "down"   ? Kind::PointerDown
+                 : phase == "move" ? Kind::PointerMove
+                                   : Kind::PointerUp;
+    const engine::Value* position = data.Find("position");
+    constexpr double kMaxPixels = 1.0e6;
+    auto pixel = [&](size_t i) {
+        const engine::Value& v = position->asArray()[i];
+        return v.isNumber() && std::fabs(v.asNumber()) <= kMaxPixels;
+    };
+    if (position == nullptr || !position->isArray() || position->asArray().size() != 2 ||
+        !pixel(0) || !pixel(1)) {
+        return Fail(error, place + ".position",
+                    "expected [x, y] in pixels from the bottom-left, each within a million");
+    }
+    event.x = static_cast<float>(position->asArray()[0].asNumber());
+    event.y = static_cast<float>(position->asArray()[1].asNumber());
+    return true;
+}
+
+bool ReadClick(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+               std::string& error) {
+    event.kind = Scenario::InputEvent::Kind::Click;
+    const engine::Value* click = data.Find("click");
+    if (click->isString() && !click->asString().empty()) {
+        event.path = click->asString();
+        return OnlyKeys(data, place, {"at", "click"}, "a click by path", error);
+    }
+    if (!click->isBool() || !click->asBool()) {
+        return Fail(error, place + ".click",
+                    "expected the object path of a UI element, or true with a \"path\" or "
+                    "\"component\"");
+    }
+    return OnlyKeys(data, place, {"at", "click", "path", "component"}, "a click", error) &&
+           ReadTarget(data, place, false, event.path, event.component, error) &&
+           (event.component != "Transform" ||
+            Fail(error, place + ".component", "a click names a UI element's component type"));
+}
+
+bool ReadCall(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+              std::string& error) {
+    event.kind = Scenario::InputEvent::Kind::Call;
+    if (!OnlyKeys(data, place, {"at", "call", "path", "component", "args"}, "a call", error) ||
+        !ReadName(data, "call", place, "expected the name of an operation", event.name, error) ||
+        !ReadTarget(data, place, true, event.path, event.component, error) ||
+        !ReadArgs(data, place, event.args, error)) {
+        return false;
+    }
+    const engine::ComponentType* type = FindType(event.component);
+    if (type == nullptr) {
+        return Fail(error, place + ".component", "a Transform has no operations");
+    }
+    const engine::OperationInfo* operation = type->FindOperation(event.name);
+    if (operation == nullptr) {
+        return Fail(error, place + ".call",
+                    event.component + " has no operation \"" + event.name + "\"");
+    }
+    if (static_cast<size_t>(operation->arity) != event.args.size()) {
+        return Fail(
+            error, place + ".args",
+            fmt::format("{}.{} takes {} argument{}, got {}", event.component, event.name,
+                        operation->arity, operation->arity == 1 ? "" : "s", event.args.size()));
+    }
+    return true;
+}
+
+bool ReadMessage(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+                 std::string& error) {
+    event.kind = Scenario::InputEvent::Kind::Message;
+    if (!OnlyKeys(data, place, {"at", "message", "path", "component", "args", "broadcast"},
+                  "a message", error) ||
+        !ReadName(data, "message", place, "expected the name of a message", event.name, error) ||
+        !ReadTarget(data, place, false, event.path, event.component, error) ||
+        !ReadArgs(data, place, event.args, error)) {
+        return false;
+    }
+    if (const engine::Value* broadcast = data.Find("broadcast")) {
+        if (!broadcast->isBool()) {
+            return Fail(error, place + ".broadcast", "expected true or false");
+        }
+        event.broadcast = broadcast->asBool();
+    }
+    return true;
+}
+
+bool ReadInput(const engine::Value& data, const std::string& place, double duration,
+               Scenario::InputEvent& event, std::string& error) {
     if (!data.isObject()) {
         return Fail(error, place, "an input event must be an object");
     }
-    const engine::Value* at = data.Find("at");
-    if (at == nullptr || !at->isNumber() || at->asNumber() < 0.0) {
-        return Fail(error, place + ".at", "expected a game time in seconds, 0 or more");
+    if (!ReadAt(data, place, duration, event.at, error)) {
+        return false;
     }
-    event.at = at->asNumber();
-    const engine::Value* key = data.Find("key");
-    const engine::Value* pointer = data.Find("pointer");
-    const engine::Value* click = data.Find("click");
-    if ((key != nullptr) + (pointer != nullptr) + (click != nullptr) != 1) {
-        return Fail(error, place, "needs exactly one of \"key\", \"pointer\" or \"click\"");
+    const bool key = data.Find("key") != nullptr;
+    const bool pointer = data.Find("pointer") != nullptr;
+    const bool click = data.Find("click") != nullptr;
+    const bool call = data.Find("call") != nullptr;
+    const bool message = data.Find("message") != nullptr;
+    if (key + pointer + click + call + message != 1) {
+        return Fail(error, place,
+                    "needs exactly one of \"key\", \"pointer\", \"click\", \"call\" or "
+                    "\"message\"");
     }
-    for (const auto& [name, value] : data.asObject()) {
-        if (name != "at" && name != "key" && name != "down" && name != "pointer" &&
-            name != "position" && name != "click") {
-            return Fail(error, place + "." + name, "unknown key");
-        }
+    if (key) {
+        return ReadKey(data, place, event, error);
     }
-    if (key != nullptr) {
-        const engine::Value* down = data.Find("down");
-        if (!key->isString() || key->asString().empty()) {
-            return Fail(error, place + ".key", "expected a key name such as \"w\" or \"escape\"");
-        }
-        if (down == nullptr || !down->isBool()) {
-            return Fail(error, place + ".down", "expected true (pressed) or false (released)");
-        }
-        if (engine::KeyFromName(key->asString()) == engine::Key::None) {
-            return Fail(error, place + ".key", "unknown key name \"" + key->asString() + "\"");
-        }
-        event.kind = Kind::Key;
-        event.key = key->asString();
-        event.down = down->asBool();
-        return true;
+    if (pointer) {
+        return ReadPointer(data, place, event, error);
     }
-    if (pointer != nullptr) {
-        const std::string phase = pointer->isString() ? pointer->asString() : "";
-        if (phase != "down" && phase != "move" && phase != "up") {
-            return Fail(error, place + ".pointer", "expected \"down\", \"move\" or \"up\"");
-        }
-        event.kind = phase == "down"   ? Kind::PointerDown
-                     : phase == "move" ? Kind::PointerMove
-                                       : Kind::PointerUp;
-        const engine::Value* position = data.Find("position");
-        if (position == nullptr || !position->isArray() || position->asArray().size() != 2 ||
-            !position->asArray()[0].isNumber() || !position->asArray()[1].isNumber()) {
-            return Fail(error, place + ".position",
-                        "expected [x, y] in pixels from the bottom-left");
-        }
-        event.x = static_cast<float>(position->asArray()[0].asNumber());
-        event.y = static_cast<float>(position->asArray()[1].asNumber());
-        return true;
+    if (click) {
+        return ReadClick(data, place, event, error);
     }
-    if (!click->isString() || click->asString().empty()) {
-        return Fail(error, place + ".click", "expected the object path of a UI element");
+    if (call) {
+        return ReadCall(data, place, event, error);
     }
-    event.kind = Kind::Click;
-    event.path = click->asString();
-    return true;
+    return ReadMessage(data, place, event, error);
 }
 
 }  // namespace
@@ -126,19 +311,17 @@ std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::stri
         return std::nullopt;
     }
     Scenario scenario;
-    for (const auto& [key, value] : data.asObject()) {
-        if (key != "seed" && key != "scene" && key != "duration" && key != "prefs" &&
-            key != "probes" && key != "input") {
-            Fail(error, key, "unknown key");
-            return std::nullopt;
-        }
+    if (!OnlyKeys(data, "",
+                  {"seed", "scene", "duration", "prefs", "probes", "input", "tank", "noEnemy"}, "",
+                  error)) {
+        return std::nullopt;
     }
     if (const engine::Value* seed = data.Find("seed")) {
-        if (!seed->isInt() || seed->asInt() < 0) {
-            Fail(error, "seed", "expected a non-negative integer");
+        if (!seed->isUint64()) {
+            Fail(error, "seed", "expected a whole number from 0 to 18446744073709551615");
             return std::nullopt;
         }
-        scenario.seed = static_cast<uint64_t>(seed->asInt());
+        scenario.seed = seed->asUint64();
     }
     const engine::Value* scene = data.Find("scene");
     if (scene == nullptr || !scene->isString() || scene->asString().empty()) {
@@ -147,11 +330,26 @@ std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::stri
     }
     scenario.scene = scene->asString();
     const engine::Value* duration = data.Find("duration");
-    if (duration == nullptr || !duration->isNumber() || duration->asNumber() <= 0.0) {
-        Fail(error, "duration", "expected a positive number of seconds");
+    if (duration == nullptr || !duration->isNumber() || !(duration->asNumber() > 0.0) ||
+        duration->asNumber() > kMaxDuration) {
+        Fail(error, "duration", "expected a positive number of seconds, at most 1000000");
         return std::nullopt;
     }
     scenario.duration = duration->asNumber();
+    if (const engine::Value* tank = data.Find("tank")) {
+        if (!tank->isInt() || tank->asInt() < 0 || tank->asInt() > INT_MAX) {
+            Fail(error, "tank", "expected a tank id, 0 or more");
+            return std::nullopt;
+        }
+        scenario.tank = static_cast<int>(tank->asInt());
+    }
+    if (const engine::Value* noEnemy = data.Find("noEnemy")) {
+        if (!noEnemy->isBool()) {
+            Fail(error, "noEnemy", "expected true or false");
+            return std::nullopt;
+        }
+        scenario.noEnemy = noEnemy->asBool();
+    }
     if (const engine::Value* prefs = data.Find("prefs")) {
         if (!prefs->isObject()) {
             Fail(error, "prefs", "expected an object of integer values");
@@ -173,8 +371,8 @@ std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::stri
         for (size_t i = 0; i < probes->asArray().size(); ++i) {
             Probe probe;
             probe.index = i;
-            if (!ReadProbe(probes->asArray()[i], "probes[" + std::to_string(i) + "]", probe,
-                           error)) {
+            if (!ReadProbe(probes->asArray()[i], "probes[" + std::to_string(i) + "]",
+                           scenario.duration, probe, error)) {
                 return std::nullopt;
             }
             scenario.probes.push_back(std::move(probe));
@@ -187,7 +385,9 @@ std::optional<Scenario> Scenario::FromValue(const engine::Value& data, std::stri
         }
         for (size_t i = 0; i < input->asArray().size(); ++i) {
             InputEvent event;
-            if (!ReadInput(input->asArray()[i], "input[" + std::to_string(i) + "]", event, error)) {
+            event.index = i;
+            if (!ReadInput(input->asArray()[i], "input[" + std::to_string(i) + "]",
+                           scenario.duration, event, error)) {
                 return std::nullopt;
             }
             scenario.input.push_back(std::move(event));

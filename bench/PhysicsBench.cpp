@@ -1,6 +1,6 @@
 // Cost of one physics step: wheeled cars on a terrain, and a hull on twenty jointed road
-// wheels. Also counts heap allocations made during the timed steps (C++ and Bullet's own,
-// which both end in malloc).
+// wheels; and of a ray cast through a crowd. Also counts heap allocations made during the timed
+// steps (C++ and Bullet's own, which both end in malloc).
 #include "support/physics/PhysicsScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +96,36 @@ void JointedTankOnTerrain(benchmark::State& state) {
     state.counters["hull_speed"] = glm::length(tank.hull->velocity());
 }
 BENCHMARK(JointedTankOnTerrain)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+
+// A ray through a crowd of `n` boxes strung along it: the nearest-hit form against the
+// every-hit form that the nearest-hit form used to be built on.
+void RayThroughCrowd(benchmark::State& state, bool nearestOnly) {
+    const int count = static_cast<int>(state.range(0));
+    physics_scenes::PhysicsScene scene;
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject& box = scene.world.CreateObject("Box");
+        box.transform().SetPosition(glm::vec3(0.0f, 0.0f, 2.0f + 1.5f * static_cast<float>(i)));
+        box.AddComponent<engine::BoxCollider>();
+    }
+    scene.Step(1);
+    std::vector<engine::RaycastHit> all;
+    engine::RaycastHit hit;
+    const glm::vec3 from(0.1f, 0.2f, 0.0f);
+    const glm::vec3 dir(0.0f, 0.0f, 1.0f);
+    const float reach = 2.0f * static_cast<float>(count) + 10.0f;
+    const int64_t allocationsBefore = gAllocations;
+    for (auto _ : state) {
+        if (nearestOnly) {
+            benchmark::DoNotOptimize(scene.physics->Raycast(from, dir, hit, reach));
+        } else {
+            benchmark::DoNotOptimize(scene.physics->RaycastAll(from, dir, all, reach));
+        }
+    }
+    state.counters["colliders"] = static_cast<double>(count);
+    state.counters["allocs_in_run"] = static_cast<double>(gAllocations - allocationsBefore);
+}
+BENCHMARK_CAPTURE(RayThroughCrowd, nearest, true)->Arg(1)->Arg(20)->Arg(200);
+BENCHMARK_CAPTURE(RayThroughCrowd, every_hit, false)->Arg(1)->Arg(20)->Arg(200);
 
 }  // namespace
 

@@ -24,3 +24,12 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 # Physics: Bullet (float build; its CMake config is broken on Debian, so pkg-config).
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Path finding: Recast/Detour (Debian ships no CMake config and no pkg-config file).
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+add_library(RecastNavigation INTERFACE IMPORTED)
+target_include_directories(RecastNavigation SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(RecastNavigation INTERFACE ${RECAST_LIBRARY} ${DETOUR_CROWD_LIBRARY}
+    ${DETOUR_LIBRARY})

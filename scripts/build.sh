@@ -12,6 +12,8 @@ if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     # Clones in other folders share cache entries: paths are taken relative to the checkout.
     export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+    # Precompiled headers: ccache must not hash their #define state or file times.
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 release() {
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

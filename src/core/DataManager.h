@@ -20,6 +20,10 @@ class DataManager : public engine::Component {
     static void DeclareFields(engine::FieldList<DataManager>& f) {
         f("startCoins", &DataManager::startCoins)("allCoins", &DataManager::allCoins)(
             "canCheat", &DataManager::canCheat);
+        f.Op("GetAllCoins", &DataManager::GetAllCoins)
+            .Op("Buy", &DataManager::Buy)
+            .Op("AddCoins", &DataManager::AddCoins)
+            .Op("CheatButton", &DataManager::CheatButton);
     }
 
     /// Called once by the root.

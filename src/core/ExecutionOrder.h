@@ -10,6 +10,14 @@ inline constexpr int GameRoot = -1000;
 inline constexpr int PassID = -1000;
 /// Sound bank: before any component that plays sounds.
 inline constexpr int SoundManager = -900;
+/// The battle map levels the ground and sets the spawn points on it before tanks spawn.
+inline constexpr int Battlefield = -800;
+/// The battle HUD takes its place before the battle manager spawns tanks that report to it.
+inline constexpr int ScoreManager = -700;
+/// The input hub is known before the battle manager spawns the tanks that wire to it.
+inline constexpr int MobileInput = -700;
+/// The battle manager spawns the tanks at its creation, before any of them starts.
+inline constexpr int GameManager = -600;
 /// The battle scene's game controller sets the collision matrix before any tank starts.
 inline constexpr int GameController = -500;
 /// A tank's top component builds the tank's record before its other components start.

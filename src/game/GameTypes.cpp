@@ -1,7 +1,12 @@
 #include "game/GameTypes.h"
 
+#include "battle/BattleTypes.h"
+#include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
+#include "frontend/FrontendTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -11,9 +16,14 @@
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterAudioTypes(registry);
     engine::RegisterPhysicsTypes(registry);
+    engine::RegisterNavigationTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterFrontendTypes(registry);
+    RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterBattleTypes(registry);
+    RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }

@@ -25,6 +25,7 @@ class SandboxTerrain : public engine::Component {
         f("samples", &SandboxTerrain::samples)("cellSize", &SandboxTerrain::cellSize)(
             "hillHeight", &SandboxTerrain::hillHeight)("flatRadius", &SandboxTerrain::flatRadius)(
             "crates", &SandboxTerrain::crates)("seed", &SandboxTerrain::seed);
+        f.Range("samples", 2, 1025).Range("crates", 0, 1000);
     }
 
     /// Ground height at a world point (x, z), for placing things.

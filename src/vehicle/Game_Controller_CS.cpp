@@ -1,6 +1,7 @@
 #include "vehicle/Game_Controller_CS.h"
 
 #include "cameras/Camera_Distance_CS.h"
+#include "core/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -24,16 +25,17 @@ void Game_Controller_CS::Awake() {
     if (physics == nullptr) {
         return;
     }
-    // The order matters: the first loop turns 9/10, 9/11 and 10/11 on, the later steps
-    // turn them off again, and 11/11 stays on.
-    for (int layer = 0; layer <= 11; ++layer) {
-        physics->IgnoreLayerCollision(9, layer, false);
-        physics->IgnoreLayerCollision(11, layer, false);
+    // The order matters: the first loop turns wheels/no-collision, wheels/body and
+    // no-collision/body on, the later steps turn them off again, and body/body stays on.
+    // Layers 0 to 11 (the last tank layer) take part; the others keep the project's pairs.
+    for (int layer = 0; layer <= Layers::TankBody; ++layer) {
+        physics->IgnoreLayerCollision(Layers::Wheels, layer, false);
+        physics->IgnoreLayerCollision(Layers::TankBody, layer, false);
     }
-    physics->IgnoreLayerCollision(9, 9, true);
-    physics->IgnoreLayerCollision(9, 11, true);
-    for (int layer = 0; layer <= 11; ++layer) {
-        physics->IgnoreLayerCollision(10, layer, true);
+    physics->IgnoreLayerCollision(Layers::Wheels, Layers::Wheels, true);
+    physics->IgnoreLayerCollision(Layers::Wheels, Layers::TankBody, true);
+    for (int layer = 0; layer <= Layers::TankBody; ++layer) {
+        physics->IgnoreLayerCollision(Layers::NoCollision, layer, true);
     }
 }
 

@@ -1,5 +1,6 @@
 // Steady-state frames of a busy scene allocate nothing on the heap.
 #include "GameTestSetup.h"
+#include "alloc/AllocationCounter.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
@@ -13,43 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TB_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TB_SANITIZED 1
-#endif
-#endif
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions for this test program only.
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
 TEST(FrameAllocationTest, SandboxFramesAllocateNothingOnceRunning) {
-#ifdef TB_SANITIZED
-    GTEST_SKIP() << "the sanitizer's allocator is in charge here";
-#endif
+    TB_SKIP_WHEN_SANITIZED();
     SetUpGameTypes();
     engine::World world({.seed = 3, .assetsRoot = TB_TEST_ASSETS});
     world.AddSystem(std::make_unique<engine::PhysicsWorld>());
@@ -68,19 +36,19 @@ TEST(FrameAllocationTest, SandboxFramesAllocateNothingOnceRunning) {
     for (int i = 0; i < 180; ++i) {
         world.Frame(1.0f / 60.0f);
     }
-    const long before = allocations.load();
+    const long before = alloc_test::AllocationCount();
+    const long mallocsBefore = alloc_test::MallocCount();
     for (int i = 0; i < 120; ++i) {
         world.Frame(1.0f / 60.0f);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(alloc_test::AllocationCount() - before, 0);
+    EXPECT_EQ(alloc_test::MallocCount() - mallocsBefore, 0);  // Bullet's and C code's too
 }
 
 // Drawing too: batching, culling, instance streaming and the frame graph reuse their
 // memory from frame to frame at every quality level.
 TEST(FrameAllocationTest, BattleScaleFramesDrawnOffscreenAllocateNothing) {
-#ifdef TB_SANITIZED
-    GTEST_SKIP() << "the sanitizer's allocator is in charge here";
-#endif
+    TB_SKIP_WHEN_SANITIZED();
     auto context = engine::test::MakeContext(160, 90);
     ASSERT_NE(context, nullptr);
     engine::World world;
@@ -100,11 +68,11 @@ TEST(FrameAllocationTest, BattleScaleFramesDrawnOffscreenAllocateNothing) {
         for (int i = 0; i < 30; ++i) {
             world.Frame(1.0f / 60.0f);
         }
-        const long before = allocations.load();
+        const long before = alloc_test::AllocationCount();
         for (int i = 0; i < 30; ++i) {
             world.Frame(1.0f / 60.0f);
         }
-        EXPECT_EQ(allocations.load() - before, 0) << "level " << level;
+        EXPECT_EQ(alloc_test::AllocationCount() - before, 0) << "level " << level;
         EXPECT_EQ(renderer.stats().errors, 0);
     }
 }

@@ -1,62 +1,20 @@
+#include "GameRun.h"
+
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace {
 
-struct Result {
-    int code;
-    std::string output;  // stdout and stderr together
-};
-
-// Runs the game binary with arguments, on its own temporary preference file.
-Result RunGame(const std::string& args, const std::string& env = "") {
-    const std::string command = env + std::string(TB_APP_PATH) + " " + args + " 2>&1";
-    Result result{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        result.output += buffer.data();
-    }
-    const int status = ::pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-int CountOf(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos;
-         at = text.find(needle, at + needle.size())) {
-        ++count;
-    }
-    return count;
-}
-
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public GameRunTest {
   protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tb-app-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        prefsArg = " --prefs " + (folder / "prefs.json").string();
+    // Runs the game; stdout and stderr together, as a user sees them.
+    struct Result {
+        int code;
+        std::string output;
+    };
+    Result RunGame(const std::string& args, const std::string& env = "") const {
+        const GameResult r = Run(args, env);
+        return {r.code, r.output};
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(folder / name) << text;
-        return (folder / name).string();
-    }
-    std::filesystem::path folder;
-    std::string prefsArg;
 };
 
 TEST_F(CommandLineTest, StartMenuRunsHeadlessAndInitsTheWalletOnce) {
@@ -102,6 +60,16 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
         {"--scenario " + badScene, "unknown scene \"Nowhere\""},
         {"--scenario " + badKey, badKey + ": input[0].key: unknown key name \"hyperspace\""},
         {"--scenario " + twoKinds, twoKinds + ": input[1]: needs exactly one of"},
+        // What a new user tripped over.
+        {"--headless --seconds 0",
+         "--seconds: expected a number of seconds greater than 0 and "
+         "at most 1000000, got \"0\""},
+        {"--scenario " + badScene + " --scene Sandbox",
+         "--scene: not allowed with --scenario (the scenario sets its scene)"},
+        {"--scenario " + badScene + " --seconds 3", "--seconds: not allowed with --scenario"},
+        {"--headless --scene Nowhere" + prefsArg,
+         "(scenes: 01StartMenu, 02GameScene, RenderBench, Sandbox"},
+        {"--scenario " + badScene, badScene + ": scene: unknown scene \"Nowhere\""},
     };
     for (const Case& c : cases) {
         const Result r = RunGame(c.args);
@@ -139,13 +107,58 @@ TEST_F(CommandLineTest, TimedInputDrivesTheSandboxCarAndClicksItsResetButton) {
     EXPECT_EQ(CountOf(r.output, "warning"), 0) << r.output;
 }
 
-TEST_F(CommandLineTest, HelpListsTheOptions) {
+TEST_F(CommandLineTest, HelpListsTheOptionsAndTheScenes) {
     const Result r = RunGame("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* option :
-         {"--headless", "--scene", "--seed", "--seconds", "--frames", "--prefs", "--scenario"}) {
+    for (const char* option : {"--headless", "--scene", "--seed", "--seconds", "--frames",
+                               "--prefs", "--scenario", "--tank", "--no-enemy"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(r.output.find("Scenes: 01StartMenu, 02GameScene, RenderBench, Sandbox"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(CommandLineTest, BattleFlagsAreCheckedAgainstTheSceneAndTheCatalogue) {
+    const std::filesystem::path assets = CopyAssets();
+    std::ofstream(assets / "tanks.json") << R"({"tanks": [{}, {}, {}, {}]})";
+    const std::string withAssets = " --assets " + assets.string() + prefsArg;
+    EXPECT_EQ(
+        RunGame("--headless --scene 02GameScene --tank 3 --no-enemy --seconds 0.2" + withAssets)
+            .code,
+        0);
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --scene 02GameScene --tank 4" + withAssets,
+         "--tank: no tank 4 in " + (assets / "tanks.json").string() + " (tank ids 0 to 3)"},
+        {"--headless --tank 1" + withAssets,
+         "--tank: the battle set-up needs the battle scene (--scene 02GameScene)"},
+        {"--headless --scene Sandbox --no-enemy" + withAssets,
+         "--no-enemy: the battle set-up needs the battle scene"},
+        {"--headless --scene 02GameScene --tank -1" + withAssets,
+         "--tank: expected a tank id (a whole number, 0 or more), got \"-1\""},
+        {"--headless --scene 02GameScene --tank 99999999999" + withAssets,
+         "--tank: expected a tank id"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunGame(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_EQ(CountOf(r.output, "\n"), 1) << r.output;
+        EXPECT_NE(r.output.find("tankbattle: error: " + c.message), std::string::npos)
+            << c.args << "\n"
+            << r.output;
+    }
+    // Without a catalogue the error says so.
+    std::filesystem::remove(assets / "tanks.json");
+    const Result r = RunGame("--headless --scene 02GameScene --tank 0" + withAssets);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(
+        r.output.find("the tank catalogue " + (assets / "tanks.json").string() + " is missing"),
+        std::string::npos)
+        << r.output;
 }
 
 TEST_F(CommandLineTest, ScenarioWithoutPrefsFileLeavesSavedProgressAlone) {

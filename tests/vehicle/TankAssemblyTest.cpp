@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 
 #include "cameras/Camera_Distance_CS.h"
+#include "core/Layers.h"
 #include "platform/core/Json.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -45,20 +46,26 @@ class TankAssemblyTest : public ::testing::Test {
 };
 
 TEST_F(TankAssemblyTest, LayerMatrixEndsAsTheTableSays) {
+    using Layers::NoCollision;
+    using Layers::TankBody;
+    using Layers::Wheels;
     // Start from a matrix that ignores the pairs the first loop switches on.
-    physics->IgnoreLayerCollision(9, 10);
-    physics->IgnoreLayerCollision(11, 11);
-    physics->IgnoreLayerCollision(3, 4);
+    physics->IgnoreLayerCollision(Wheels, NoCollision);
+    physics->IgnoreLayerCollision(TankBody, TankBody);
+    physics->IgnoreLayerCollision(Layers::Water, Layers::UI);
     AddController();
-    for (int layer = 0; layer <= 11; ++layer) {
-        EXPECT_EQ(physics->GetIgnoreLayerCollision(9, layer), layer >= 9) << layer;
-        EXPECT_TRUE(physics->GetIgnoreLayerCollision(10, layer)) << layer;
-        EXPECT_EQ(physics->GetIgnoreLayerCollision(11, layer), layer == 9 || layer == 10) << layer;
+    for (int layer = 0; layer <= TankBody; ++layer) {
+        const bool tankLayer = layer == Wheels || layer == NoCollision || layer == TankBody;
+        EXPECT_EQ(physics->GetIgnoreLayerCollision(Wheels, layer), tankLayer) << layer;
+        EXPECT_TRUE(physics->GetIgnoreLayerCollision(NoCollision, layer)) << layer;
+        EXPECT_EQ(physics->GetIgnoreLayerCollision(TankBody, layer),
+                  layer == Wheels || layer == NoCollision)
+            << layer;
     }
     // Pairs among layers 0 to 8 and with layers 12 and above keep their settings.
-    EXPECT_TRUE(physics->GetIgnoreLayerCollision(3, 4));
-    EXPECT_FALSE(physics->GetIgnoreLayerCollision(9, 12));
-    EXPECT_FALSE(physics->GetIgnoreLayerCollision(10, 20));
+    EXPECT_TRUE(physics->GetIgnoreLayerCollision(Layers::Water, Layers::UI));
+    EXPECT_FALSE(physics->GetIgnoreLayerCollision(Wheels, 12));
+    EXPECT_FALSE(physics->GetIgnoreLayerCollision(NoCollision, 20));
 }
 
 TEST_F(TankAssemblyTest, FirstControllerStaysAndEachSwitchesItsOwnOverlay) {

@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace engine {
 
 /// A multicast event. Handlers run synchronously in the order of subscription. A handler
 /// subscribed with an owner is skipped (and dropped) once its owner has been destroyed.
+/// Raising an event copies no handler and allocates nothing. Handlers may subscribe and
+/// unsubscribe (themselves or others) while it is raised: new handlers wait for the next
+/// call, removed ones are skipped from then on.
 template <class... Args>
 class Event {
   public:
@@ -24,9 +28,11 @@ class Event {
 
     /// Removes a handler by the id Subscribe returned; unknown ids are ignored.
     void Unsubscribe(Id id) {
-        for (auto& entry : entries_) {
-            if (entry.id == id) {
-                entry.handler = nullptr;
+        for (auto* list : {&entries_, &added_}) {
+            for (auto& entry : *list) {
+                if (entry.id == id) {
+                    entry.removed = true;
+                }
             }
         }
         Compact();
@@ -34,9 +40,11 @@ class Event {
 
     /// Removes every handler subscribed with this owner.
     void UnsubscribeOwner(const Object& owner) {
-        for (auto& entry : entries_) {
-            if (entry.hasOwner && entry.owner.lock().get() == owner.anchor().get()) {
-                entry.handler = nullptr;
+        for (auto* list : {&entries_, &added_}) {
+            for (auto& entry : *list) {
+                if (entry.hasOwner && entry.owner.lock().get() == owner.anchor().get()) {
+                    entry.removed = true;
+                }
             }
         }
         Compact();
@@ -44,9 +52,11 @@ class Event {
 
     /// True when at least one live handler is subscribed.
     bool HasSubscribers() const {
-        for (const auto& entry : entries_) {
-            if (Live(entry)) {
-                return true;
+        for (const auto* list : {&entries_, &added_}) {
+            for (const auto& entry : *list) {
+                if (Live(entry)) {
+                    return true;
+                }
             }
         }
         return false;
@@ -55,13 +65,13 @@ class Event {
     /// Calls every live handler. Handlers added meanwhile wait for the next call; handlers
     /// removed meanwhile are skipped.
     void Invoke(Args... args) {
+        // While raising, the handler list never moves or shrinks: removals only mark their
+        // entry and additions wait aside, so a running handler stays where it is.
         ++invoking_;
         const size_t count = entries_.size();
         for (size_t i = 0; i < count; ++i) {
             if (Live(entries_[i])) {
-                // Copy: the handler may unsubscribe itself while it runs.
-                Handler handler = entries_[i].handler;
-                handler(args...);
+                entries_[i].handler(args...);
             }
         }
         --invoking_;
@@ -70,8 +80,10 @@ class Event {
 
     /// Removes every handler.
     void Clear() {
-        for (auto& entry : entries_) {
-            entry.handler = nullptr;
+        for (auto* list : {&entries_, &added_}) {
+            for (auto& entry : *list) {
+                entry.removed = true;
+            }
         }
         Compact();
     }
@@ -80,21 +92,23 @@ class Event {
     struct Entry {
         Id id;
         bool hasOwner;
+        bool removed;
         std::weak_ptr<ObjectAnchor> owner;
         Handler handler;
     };
 
     Id Add(const Object* owner, Handler handler) {
-        Entry entry{nextId_++, owner != nullptr, {}, std::move(handler)};
+        Entry entry{nextId_++, owner != nullptr, !handler, {}, std::move(handler)};
         if (owner != nullptr) {
             entry.owner = owner->anchor();
         }
-        entries_.push_back(std::move(entry));
-        return entries_.back().id;
+        const Id id = entry.id;
+        (invoking_ == 0 ? entries_ : added_).push_back(std::move(entry));
+        return id;
     }
 
     static bool Live(const Entry& entry) {
-        if (!entry.handler) {
+        if (entry.removed) {
             return false;
         }
         if (!entry.hasOwner) {
@@ -104,13 +118,22 @@ class Event {
         return anchor && anchor->object != nullptr;
     }
 
+    // Outside a call: drops removed and orphaned handlers and lets the waiting ones in.
     void Compact() {
-        if (invoking_ == 0) {
+        if (invoking_ != 0) {
+            return;
+        }
+        std::erase_if(entries_, [](const Entry& entry) { return !Live(entry); });
+        if (!added_.empty()) {
+            entries_.insert(entries_.end(), std::make_move_iterator(added_.begin()),
+                            std::make_move_iterator(added_.end()));
+            added_.clear();
             std::erase_if(entries_, [](const Entry& entry) { return !Live(entry); });
         }
     }
 
     std::vector<Entry> entries_;
+    std::vector<Entry> added_;  ///< Subscribed during a call; they join after it.
     Id nextId_ = 1;
     int invoking_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Utf8.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -40,7 +42,14 @@ std::string_view LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view given) {
+    // Paths and data can carry any bytes; lines stay valid UTF-8 for consoles and JSON output.
+    std::string repaired;
+    std::string_view text = given;
+    if (!Utf8::IsValid(given)) {
+        repaired = Utf8::Repair(given);
+        text = repaired;
+    }
     LogState& state = State();
     if (state.console) {
         switch (level) {

@@ -19,7 +19,8 @@ class Log {
   public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
 
-    /// Writes one line at the given level.
+    /// Writes one line at the given level; bytes that are not valid UTF-8 are written as
+    /// "\xNN".
     static void Write(LogLevel level, std::string_view text);
 
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }

@@ -35,6 +35,10 @@ class Object {
     friend class World;
 
   private:
+    // A new identity for an object taken from a pool: a new instance id and a new anchor,
+    // so Refs to what it was before read null.
+    void Renew();
+
     std::shared_ptr<ObjectAnchor> anchor_;
     uint64_t instanceId_;
     bool destroyRequested_ = false;

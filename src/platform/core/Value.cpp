@@ -18,6 +18,7 @@ std::string_view Value::KindName() const {
         case 1:
             return "bool";
         case 2:
+        case 7:
             return "integer";
         case 3:
             return "number";

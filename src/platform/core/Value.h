@@ -22,6 +22,14 @@ class Value {
     Value(bool b) : data_(b) {}
     Value(int i) : data_(int64_t{i}) {}
     Value(int64_t i) : data_(i) {}
+    /// Whole numbers above the int64 range are kept exactly (seeds use all 64 bits).
+    Value(uint64_t u) {
+        if (u <= static_cast<uint64_t>(INT64_MAX)) {
+            data_ = static_cast<int64_t>(u);
+        } else {
+            data_ = u;
+        }
+    }
     Value(double d) : data_(d) {}
     Value(float f) : data_(static_cast<double>(f)) {}
     Value(const char* s) : data_(std::string(s)) {}
@@ -32,18 +40,36 @@ class Value {
 
     bool isNull() const { return std::holds_alternative<std::monostate>(data_); }
     bool isBool() const { return std::holds_alternative<bool>(data_); }
+    /// True for whole numbers that fit int64.
     bool isInt() const { return std::holds_alternative<int64_t>(data_); }
-    /// True for integers and floating-point numbers.
-    bool isNumber() const { return isInt() || std::holds_alternative<double>(data_); }
+    /// True for whole numbers from 0 to UINT64_MAX.
+    bool isUint64() const {
+        return (isInt() && asInt() >= 0) || std::holds_alternative<uint64_t>(data_);
+    }
+    /// True for whole and floating-point numbers.
+    bool isNumber() const {
+        return isInt() || std::holds_alternative<double>(data_) ||
+               std::holds_alternative<uint64_t>(data_);
+    }
     bool isString() const { return std::holds_alternative<std::string>(data_); }
     bool isArray() const { return std::holds_alternative<Array>(data_); }
     bool isObject() const { return std::holds_alternative<Object>(data_); }
 
     bool asBool() const { return std::get<bool>(data_); }
     int64_t asInt() const { return std::get<int64_t>(data_); }
-    /// A number as double (integers convert).
+    /// A whole number from 0 to UINT64_MAX (see isUint64).
+    uint64_t asUint64() const {
+        return isInt() ? static_cast<uint64_t>(asInt()) : std::get<uint64_t>(data_);
+    }
+    /// A number as double (whole numbers convert).
     double asNumber() const {
-        return isInt() ? static_cast<double>(asInt()) : std::get<double>(data_);
+        if (isInt()) {
+            return static_cast<double>(asInt());
+        }
+        if (const auto* u = std::get_if<uint64_t>(&data_)) {
+            return static_cast<double>(*u);
+        }
+        return std::get<double>(data_);
     }
     const std::string& asString() const { return std::get<std::string>(data_); }
     const Array& asArray() const { return std::get<Array>(data_); }
@@ -60,7 +86,7 @@ class Value {
     bool operator==(const Value& other) const = default;
 
   private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> data_;
+    std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object, uint64_t> data_;
 };
 
 }  // namespace engine

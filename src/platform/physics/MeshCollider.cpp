@@ -23,6 +23,7 @@ void MeshCollider::DeclareFields(FieldList<MeshCollider>& f) {
     DeclareColliderFields(f);
     f("convex", &MeshCollider::convex_)("vertices", &MeshCollider::vertices_)(
         "indices", &MeshCollider::indices_);
+    f.Range("vertices", 0, 100000).Range("indices", 0, 300000);
 }
 
 }  // namespace engine

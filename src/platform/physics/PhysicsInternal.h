@@ -2,6 +2,7 @@
 
 // Private to the physics library: the simulation state behind the public components.
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -42,8 +43,10 @@ struct ShapeTag {
     const uint32_t* matrix = nullptr;  ///< The world's collide mask per layer.
 };
 
-/// Simulation state of one collider.
+/// Simulation state of one collider. Kept in the block pool, as colliders come and go with
+/// pooled objects.
 struct ColliderState {
+    TB_BLOCK_POOLED
     Collider* owner = nullptr;
     PhysicsWorld::Impl* world = nullptr;
     bool registered = false;
@@ -71,8 +74,10 @@ struct ColliderState {
     glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-/// Simulation state of one rigid body.
+/// Simulation state of one rigid body. Kept in the block pool, as bodies come and go with
+/// pooled objects.
 struct BodyState {
+    TB_BLOCK_POOLED
     Rigidbody* owner = nullptr;
     PhysicsWorld::Impl* world = nullptr;
     bool registered = false;
@@ -80,7 +85,7 @@ struct BodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
     ObjectInfo info;
-    std::vector<Collider*> children;  ///< Compound children in index order.
+    std::vector<Collider*, BlockAllocator<Collider*>> children;  ///< Compound children in order.
     bool shapeDirty = true;
     bool inWorld = false;
     glm::vec3 com{0.0f};
@@ -130,6 +135,12 @@ struct TouchMemory {
     uint64_t idA = 0;
     uint64_t idB = 0;
     int64_t lastSeen = 0;
+};
+
+/// An object a nearest-hit query may strike, with where along the path its bounds begin.
+struct QueryCandidate {
+    float entry = 0.0f;
+    btCollisionObject* object = nullptr;
 };
 
 /// A pair that started touching, with references that survive handlers' changes.
@@ -187,12 +198,17 @@ struct PhysicsWorld::Impl {
     void Flush();
     void Step(World& world, float step);
 
-    // Queries.
+    // Queries. The Collect forms give every hit, one per collider, nearest first; the
+    // Nearest forms keep only the nearest hit as they go (ties to the collider made first).
     void CollectRay(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, uint32_t mask,
                     bool triggers, const Rigidbody* ignore, std::vector<RaycastHit>& out);
+    bool NearestRay(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, uint32_t mask,
+                    bool triggers, const Rigidbody* ignore, RaycastHit& hit);
     void CollectSweep(const glm::vec3& origin, float radius, const glm::vec3& dir,
                       float maxDistance, uint32_t mask, bool triggers,
                       std::vector<RaycastHit>& out);
+    bool NearestSweep(const glm::vec3& origin, float radius, const glm::vec3& dir,
+                      float maxDistance, uint32_t mask, bool triggers, RaycastHit& hit);
     void CollectOverlap(const glm::vec3& center, float radius, uint32_t mask, bool triggers,
                         std::vector<Collider*>& out);
     /// The collider of an object's part (child index for a compound).
@@ -253,8 +269,7 @@ struct PhysicsWorld::Impl {
     Collision collisionScratch;
 
     // Query scratch.
-    std::vector<RaycastHit> hitScratch;
-    std::vector<RaycastHit> wheelHits;
+    std::vector<physics_detail::QueryCandidate> candidates;
     std::vector<Collider*> overlapScratch;
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;

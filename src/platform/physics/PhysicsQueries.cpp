@@ -64,11 +64,62 @@ RaycastHit MakeHit(Collider* c, float distance, const glm::vec3& point, btVector
     return hit;
 }
 
+// A lower bound of the fraction of the path from `from` along `path` at which anything inside
+// a box grown by `grow` can be struck: where the path enters the box's slabs.
+float EntryFraction(const glm::vec3& from, const glm::vec3& path, const btVector3& lo,
+                    const btVector3& hi, float grow) {
+    float enter = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(path[i]) < 1e-12f) {
+            continue;
+        }
+        const float t0 = (lo[i] - grow - from[i]) / path[i];
+        const float t1 = (hi[i] + grow - from[i]) / path[i];
+        enter = std::max(enter, std::min(t0, t1));
+    }
+    return enter;
+}
+
+// Where accepted ray and sweep hits go: every hit into a list, or only the nearest one.
+class HitSink {
+  public:
+    explicit HitSink(std::vector<RaycastHit>& all) : all_(&all) {}
+    explicit HitSink(RaycastHit& nearest) : nearest_(&nearest) {}
+
+    /// Takes a hit; returns the fraction of the path beyond which nothing more is wanted.
+    btScalar Add(const RaycastHit& hit, btScalar fraction, btScalar current) {
+        if (all_ != nullptr) {
+            all_->push_back(hit);
+            // Keep the whole path: every hit is wanted.
+            return current;
+        }
+        // Ties (two colliders at one distance) go by creation order, as in the sorted list.
+        if (!found_ || hit.distance < nearest_->distance ||
+            (hit.distance == nearest_->distance &&
+             hit.collider->instanceId() < nearest_->collider->instanceId())) {
+            *nearest_ = hit;
+            found_ = true;
+            best_ = std::min(best_, fraction);
+        }
+        // Bullet drops results that are not strictly nearer than the returned fraction; one
+        // step beyond the best keeps a hit at exactly its distance for the tie-break.
+        return std::nextafter(best_, btScalar(2));
+    }
+    /// True when a hit was kept.
+    bool found() const { return found_ || (all_ != nullptr && !all_->empty()); }
+
+  private:
+    std::vector<RaycastHit>* all_ = nullptr;
+    RaycastHit* nearest_ = nullptr;
+    bool found_ = false;
+    btScalar best_ = btScalar(1);
+};
+
 class RayCollector : public btCollisionWorld::RayResultCallback {
   public:
     RayCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const glm::vec3& from,
-                 const glm::vec3& dir, float length, std::vector<RaycastHit>& out)
-        : impl_(impl), filter_(filter), from_(from), dir_(dir), length_(length), out_(out) {
+                 const glm::vec3& dir, float length, HitSink& sink)
+        : impl_(impl), filter_(filter), from_(from), dir_(dir), length_(length), sink_(sink) {
         // Bullet's default ray test against convex shapes (a subsimplex cast) stops within a
         // tolerance that grows with the shape: on a 1 km ground box it misses the face by
         // centimetres, differently at each point, and a wheel's damper turns that noise into
@@ -76,8 +127,21 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
+    /// With a candidate list, the broad phase only notes the objects the ray may strike.
+    void GatherInto(std::vector<QueryCandidate>* candidates) { candidates_ = candidates; }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.ObjectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!filter_.ObjectPasses(object)) {
+            return false;
+        }
+        if (candidates_ != nullptr) {
+            candidates_->push_back(
+                {EntryFraction(from_, dir_ * length_, proxy->m_aabbMin, proxy->m_aabbMax, 0.0f),
+                 object});
+            return false;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -86,9 +150,10 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
             return m_closestHitFraction;
         }
         const float distance = r.m_hitFraction * length_;
-        out_.push_back(MakeHit(c, distance, from_ + dir_ * distance, r.m_hitNormalLocal,
-                               r.m_collisionObject, normalInWorld));
-        // Keep the whole ray: every hit is wanted.
+        m_closestHitFraction =
+            sink_.Add(MakeHit(c, distance, from_ + dir_ * distance, r.m_hitNormalLocal,
+                              r.m_collisionObject, normalInWorld),
+                      r.m_hitFraction, m_closestHitFraction);
         return m_closestHitFraction;
     }
 
@@ -98,17 +163,37 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
     glm::vec3 from_;
     glm::vec3 dir_;
     float length_;
-    std::vector<RaycastHit>& out_;
+    HitSink& sink_;
+    std::vector<QueryCandidate>* candidates_ = nullptr;
 };
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
   public:
-    SweepCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, float length,
-                   std::vector<RaycastHit>& out)
-        : impl_(impl), filter_(filter), length_(length), out_(out) {}
+    SweepCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const glm::vec3& from,
+                   const glm::vec3& dir, float length, float radius, HitSink& sink)
+        : impl_(impl),
+          filter_(filter),
+          from_(from),
+          dir_(dir),
+          length_(length),
+          radius_(radius),
+          sink_(sink) {}
+
+    /// With a candidate list, the broad phase only notes the objects the sphere may strike.
+    void GatherInto(std::vector<QueryCandidate>* candidates) { candidates_ = candidates; }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.ObjectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!filter_.ObjectPasses(object)) {
+            return false;
+        }
+        if (candidates_ != nullptr) {
+            candidates_->push_back(
+                {EntryFraction(from_, dir_ * length_, proxy->m_aabbMin, proxy->m_aabbMax, radius_),
+                 object});
+            return false;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
@@ -116,16 +201,22 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
         if (!filter_.ColliderPasses(c)) {
             return m_closestHitFraction;
         }
-        out_.push_back(MakeHit(c, r.m_hitFraction * length_, ToGlm(r.m_hitPointLocal),
-                               r.m_hitNormalLocal, r.m_hitCollisionObject, normalInWorld));
+        m_closestHitFraction =
+            sink_.Add(MakeHit(c, r.m_hitFraction * length_, ToGlm(r.m_hitPointLocal),
+                              r.m_hitNormalLocal, r.m_hitCollisionObject, normalInWorld),
+                      r.m_hitFraction, m_closestHitFraction);
         return m_closestHitFraction;
     }
 
   private:
     const PhysicsWorld::Impl& impl_;
     const QueryFilter& filter_;
+    glm::vec3 from_;
+    glm::vec3 dir_;
     float length_;
-    std::vector<RaycastHit>& out_;
+    float radius_;
+    HitSink& sink_;
+    std::vector<QueryCandidate>* candidates_ = nullptr;
 };
 
 class OverlapCollector : public btCollisionWorld::ContactResultCallback {
@@ -183,35 +274,113 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
     hits.resize(out);
 }
 
+// For the nearest hit only: the candidates the broad phase found, nearest bounds first, go
+// through the narrow phase until the next one begins beyond the nearest hit so far. Bullet's
+// own order is arbitrary (often far to near), which would test every one of them.
+template <class Collector, class Test>
+void NearestFirst(std::vector<QueryCandidate>& candidates, Collector& collector, float length,
+                  Test test) {
+    std::sort(candidates.begin(), candidates.end(),
+              [](const QueryCandidate& a, const QueryCandidate& b) { return a.entry < b.entry; });
+    // A millimetre of slack against rounding in the bounds test.
+    const float slack = 1e-3f / std::max(length, 1e-3f);
+    for (const QueryCandidate& c : candidates) {
+        if (c.entry > collector.m_closestHitFraction + slack) {
+            break;
+        }
+        test(c.object);
+    }
+    candidates.clear();
+}
+
+// Runs a ray through the world into a sink.
+bool CastRay(PhysicsWorld::Impl& impl, const glm::vec3& origin, const glm::vec3& direction,
+             float maxDistance, uint32_t mask, bool triggers, const Rigidbody* ignore,
+             HitSink& sink, bool nearestOnly) {
+    impl.Flush();
+    const glm::vec3 dir = glm::normalize(direction);
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    QueryFilter filter{mask, triggers, ignore};
+    RayCollector collector(impl, filter, origin, dir, length, sink);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * length);
+    if (!nearestOnly) {
+        impl.dynamics.rayTest(from, to, collector);
+        return sink.found();
+    }
+    impl.candidates.clear();
+    collector.GatherInto(&impl.candidates);
+    impl.dynamics.rayTest(from, to, collector);
+    collector.GatherInto(nullptr);
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    NearestFirst(impl.candidates, collector, length, [&](btCollisionObject* object) {
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), collector);
+    });
+    return sink.found();
+}
+
+// Sweeps a sphere through the world into a sink.
+bool CastSphere(PhysicsWorld::Impl& impl, const glm::vec3& origin, float radius,
+                const glm::vec3& direction, float maxDistance, uint32_t mask, bool triggers,
+                HitSink& sink, bool nearestOnly) {
+    impl.Flush();
+    const glm::vec3 dir = glm::normalize(direction);
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    QueryFilter filter{mask, triggers, nullptr};
+    SweepCollector collector(impl, filter, origin, dir, length, radius, sink);
+    impl.querySphere.setUnscaledRadius(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+    if (!nearestOnly) {
+        impl.dynamics.convexSweepTest(&impl.querySphere, from, to, collector);
+        return sink.found();
+    }
+    impl.candidates.clear();
+    collector.GatherInto(&impl.candidates);
+    impl.dynamics.convexSweepTest(&impl.querySphere, from, to, collector);
+    collector.GatherInto(nullptr);
+    NearestFirst(impl.candidates, collector, length, [&](btCollisionObject* object) {
+        btCollisionWorld::objectQuerySingle(&impl.querySphere, from, to, object,
+                                            object->getCollisionShape(),
+                                            object->getWorldTransform(), collector, 0.0f);
+    });
+    return sink.found();
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::CollectRay(const glm::vec3& origin, const glm::vec3& direction,
                                     float maxDistance, uint32_t mask, bool triggers,
                                     const Rigidbody* ignore, std::vector<RaycastHit>& out) {
-    Flush();
     out.clear();
-    const glm::vec3 dir = glm::normalize(direction);
-    const float length = std::min(maxDistance, kMaxQueryDistance);
-    QueryFilter filter{mask, triggers, ignore};
-    RayCollector collector(*this, filter, origin, dir, length, out);
-    dynamics.rayTest(ToBt(origin), ToBt(origin + dir * length), collector);
+    HitSink sink(out);
+    CastRay(*this, origin, direction, maxDistance, mask, triggers, ignore, sink, false);
     SortByDistance(out);
+}
+
+bool PhysicsWorld::Impl::NearestRay(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance, uint32_t mask, bool triggers,
+                                    const Rigidbody* ignore, RaycastHit& hit) {
+    HitSink sink(hit);
+    return CastRay(*this, origin, direction, maxDistance, mask, triggers, ignore, sink, true);
 }
 
 void PhysicsWorld::Impl::CollectSweep(const glm::vec3& origin, float radius,
                                       const glm::vec3& direction, float maxDistance, uint32_t mask,
                                       bool triggers, std::vector<RaycastHit>& out) {
-    Flush();
     out.clear();
-    const glm::vec3 dir = glm::normalize(direction);
-    const float length = std::min(maxDistance, kMaxQueryDistance);
-    QueryFilter filter{mask, triggers, nullptr};
-    SweepCollector collector(*this, filter, length, out);
-    querySphere.setUnscaledRadius(radius);
-    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-    dynamics.convexSweepTest(&querySphere, from, to, collector);
+    HitSink sink(out);
+    CastSphere(*this, origin, radius, direction, maxDistance, mask, triggers, sink, false);
     SortByDistance(out);
+}
+
+bool PhysicsWorld::Impl::NearestSweep(const glm::vec3& origin, float radius,
+                                      const glm::vec3& direction, float maxDistance, uint32_t mask,
+                                      bool triggers, RaycastHit& hit) {
+    HitSink sink(hit);
+    return CastSphere(*this, origin, radius, direction, maxDistance, mask, triggers, sink, true);
 }
 
 void PhysicsWorld::Impl::CollectOverlap(const glm::vec3& center, float radius, uint32_t mask,

@@ -21,11 +21,10 @@ bool ReadNamedFloats(const Value& in, const char* const* names, float* const* ou
             error = "unknown key '" + key + "'";
             return false;
         }
-        if (!value.isNumber()) {
-            error = "'" + key + "': expected a number";
+        if (!ReadFloat(value, *out[index], error)) {
+            error = "'" + key + "': " + error;
             return false;
         }
-        *out[index] = static_cast<float>(value.asNumber());
     }
     return true;
 }

@@ -1,13 +1,36 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsInternal.h"
 
 #include <cmath>
 
 namespace engine {
+namespace {
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+void* BulletAllocate(size_t size, int alignment) {
+    return BlockPool::Allocate(size, static_cast<size_t>(alignment));
+}
+void BulletFree(void* block) {
+    BlockPool::Free(block);
+}
+
+// Bullet's own memory (bodies, shapes, broadphase entries) comes from the block pool, so that
+// bodies made and dropped steadily stop touching the heap. It must be in place before Bullet
+// allocates anything: at start-up, and again (harmlessly) before the first world.
+bool UseBlockPoolForBullet() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
+        return true;
+    }();
+    return installed;
+}
+[[maybe_unused]] const bool bulletPoolAtStart = UseBlockPoolForBullet();
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_((UseBlockPoolForBullet(), std::make_unique<Impl>())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -65,13 +88,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!ValidRay(direction, maxDistance)) {
         return false;
     }
-    impl_->CollectRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr,
-                      impl_->hitScratch);
-    if (impl_->hitScratch.empty()) {
-        return false;
-    }
-    hit = impl_->hitScratch.front();
-    return true;
+    return impl_->NearestRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, hit);
 }
 
 int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
@@ -99,12 +116,10 @@ int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                               RaycastHit& hit, float maxDistance, uint32_t layerMask,
                               bool hitTriggers) {
-    if (SphereCastAll(origin, radius, direction, maxDistance, layerMask, impl_->hitScratch,
-                      hitTriggers) == 0) {
+    if (!ValidRay(direction, maxDistance) || !(radius > 0.0f)) {
         return false;
     }
-    hit = impl_->hitScratch.front();
-    return true;
+    return impl_->NearestSweep(origin, radius, direction, maxDistance, layerMask, hitTriggers, hit);
 }
 
 int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,

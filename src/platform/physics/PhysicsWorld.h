@@ -23,6 +23,7 @@ class WheelCollider;
 /// flags and their objects' activity.
 class PhysicsWorld : public WorldSystem {
   public:
+    /// Starts with the layer pairs of the project-wide table (LayerTable::Global()).
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

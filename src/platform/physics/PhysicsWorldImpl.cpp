@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/World.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -98,7 +99,8 @@ glm::vec3 BoxInertia(float mass, const glm::vec3& size) {
 
 PhysicsWorld::Impl::Impl()
     : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
-    collideMask.fill(kAllLayers);
+    // The project-wide pair table, once, when the world starts.
+    collideMask = LayerTable::Global().collisionMasks();
     filter = std::make_unique<LayerFilter>(*this);
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics.setGravity(ToBt(gravity));

@@ -54,6 +54,7 @@ void TerrainCollider::DeclareFields(FieldList<TerrainCollider>& f) {
     f("origin", &TerrainCollider::origin_)("width", &TerrainCollider::width_)(
         "length", &TerrainCollider::length_)("cellSize", &TerrainCollider::cellSize_)(
         "heights", &TerrainCollider::heights_);
+    f.Range("width", 0, 4097).Range("length", 0, 4097).Range("heights", 0, 4097 * 4097);
 }
 
 }  // namespace engine

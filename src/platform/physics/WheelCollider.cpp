@@ -92,11 +92,11 @@ void WheelCollider::Simulate(PhysicsWorld::Impl& impl, float dt) {
     const glm::vec3 origin = t.position() + rot * center_;
     const float travel = std::max(0.0f, suspensionDistance_);
 
-    impl.CollectRay(origin, -up, travel + radius_,
-                    impl.collideMask[static_cast<size_t>(gameObject().layer() & 31)], false, rb,
-                    impl.wheelHits);
+    RaycastHit ground;
     const bool wasGrounded = grounded_;
-    grounded_ = !impl.wheelHits.empty();
+    grounded_ = impl.NearestRay(origin, -up, travel + radius_,
+                                impl.collideMask[static_cast<size_t>(gameObject().layer() & 31)],
+                                false, rb, ground);
     const bool driving = motorTorque_ != 0.0f;
     if (driving) {
         body.activate(true);
@@ -112,7 +112,6 @@ void WheelCollider::Simulate(PhysicsWorld::Impl& impl, float dt) {
         spinAngle_ = math::Repeat(spinAngle_ + omega_ * dt * math::kRad2Deg, 360.0f);
         return;
     }
-    const RaycastHit& ground = impl.wheelHits.front();
     const float length = math::Clamp(ground.distance - radius_, 0.0f, travel);
     const float previous = wasGrounded ? length_ : length;
     length_ = length;

@@ -1,6 +1,9 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include "platform/core/FileIo.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,12 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -31,7 +32,6 @@ namespace fs = std::filesystem;
 constexpr int kFormatVersion = 1;
 // Far beyond any real preferences file; stops a wrong path from pulling a huge file into memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
-constexpr std::string_view kTempMarker = ".tmp.";
 constexpr std::string_view kCorruptMarker = ".corrupt-";
 
 std::string ErrnoText(int err) {
@@ -40,53 +40,6 @@ std::string ErrnoText(int err) {
 
 fs::path DirectoryOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
-}
-
-// Strict UTF-8 as JSON requires: no overlong forms, surrogates or code points past U+10FFFF.
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // allowed range of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead == 0xE0) {
-            length = 3;
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            length = 3;
-            high = 0x9F;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead == 0xF0) {
-            length = 4;
-            low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            length = 4;
-        } else if (lead == 0xF4) {
-            length = 4;
-            high = 0x8F;
-        } else {
-            return false;
-        }
-        if (s.size() - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(s[i + k]);
-            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
 }
 
 // Printable form of arbitrary bytes for a log line.
@@ -153,98 +106,56 @@ std::string Serialize(const PreferenceStore::ValueMap& values) {
     return out;
 }
 
-std::optional<int> ReadInt(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(INT_MAX)) {
-            return static_cast<int>(u);
-        }
-    } else if (value.is_number_integer()) {
-        const auto s = value.get<std::int64_t>();
-        if (s >= INT_MIN && s <= INT_MAX) {
-            return static_cast<int>(s);
-        }
+// A 32-bit integer value, or nothing.
+std::optional<int> ReadInt(const Value& value) {
+    if (value.isInt() && value.asInt() >= INT_MIN && value.asInt() <= INT_MAX) {
+        return static_cast<int>(value.asInt());
     }
     return std::nullopt;
 }
 
-// The values of a preferences file; nothing, with `why` set, if the text is not exactly
-// {"version": 1, "values": {<key>: <32-bit integer>, ...}}.
-std::optional<PreferenceStore::ValueMap> Parse(std::string_view text, std::string& why) {
-    const auto doc = nlohmann::json::parse(text.data(), text.data() + text.size(), nullptr,
-                                           /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        why = "not valid JSON";
+// The values of a preferences file; nothing, with `why` set, if the text is neither the
+// saved form {"version": 1, "values": {<key>: <32-bit integer>, ...}} nor the hand-written
+// form {<key>: <32-bit integer>, ...}. A top-level "version" marks the saved form. A key given
+// twice keeps its last value and is named in `duplicate`.
+std::optional<PreferenceStore::ValueMap> Parse(std::string_view text, std::string& why,
+                                               std::string& duplicate) {
+    std::string error;
+    const auto doc = Json::Parse(text, error, &duplicate);
+    if (!doc) {
+        why = "not valid JSON: " + error;
         return std::nullopt;
     }
-    if (!doc.is_object() || doc.size() != 2 || !doc.contains("version") ||
-        !doc.contains("values")) {
-        why = "not an object with exactly \"version\" and \"values\"";
+    if (!doc->isObject()) {
+        why = "not a JSON object";
         return std::nullopt;
     }
-    if (ReadInt(doc["version"]) != kFormatVersion) {
-        why = fmt::format("unsupported version {}", doc["version"].dump());
-        return std::nullopt;
-    }
-    const auto& values = doc["values"];
-    if (!values.is_object()) {
-        why = "\"values\" is not an object";
-        return std::nullopt;
-    }
-    PreferenceStore::ValueMap out;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const auto value = ReadInt(it.value());
-        if (!value) {
-            why = fmt::format("value of \"{}\" is not a 32-bit integer", EscapeForLog(it.key()));
+    const Value::Object* values = &doc->asObject();
+    if (const Value* version = doc->Find("version")) {
+        if (doc->asObject().size() != 2 || doc->Find("values") == nullptr) {
+            why = "not an object with exactly \"version\" and \"values\"";
             return std::nullopt;
         }
-        out.emplace_hint(out.end(), it.key(), *value);
+        if (ReadInt(*version) != kFormatVersion) {
+            why = fmt::format("unsupported version {}", Json::Write(*version));
+            return std::nullopt;
+        }
+        if (!doc->Find("values")->isObject()) {
+            why = "\"values\" is not an object";
+            return std::nullopt;
+        }
+        values = &doc->Find("values")->asObject();
+    }
+    PreferenceStore::ValueMap out;
+    for (const auto& [key, item] : *values) {
+        const auto value = ReadInt(item);
+        if (!value) {
+            why = fmt::format("value of \"{}\" is not a 32-bit integer", EscapeForLog(key));
+            return std::nullopt;
+        }
+        out.emplace_hint(out.end(), key, *value);
     }
     return out;
-}
-
-// NotAFile: a directory, FIFO or device; such a path is left alone rather than moved aside.
-enum class ReadResult { Ok, Missing, Failed, NotAFile };
-
-ReadResult ReadWholeFile(const fs::path& file, std::string& out, std::string& why) {
-    // O_NONBLOCK so a FIFO at the path cannot hang the open; regular files ignore it.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        // ENOTDIR: a parent is not a directory, so there is no file to load or move aside.
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return ReadResult::Missing;
-        }
-        why = "cannot open: " + ErrnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::NotAFile;
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            why = "cannot read: " + ErrnoText(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-            why = fmt::format("larger than {} bytes", kMaxFileBytes);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Ok;
 }
 
 // rename() that fails with EEXIST instead of replacing `to`.
@@ -262,6 +173,66 @@ bool RenameNoReplace(const char* from, const char* to) {
         return false;
     }
     return ::rename(from, to) == 0;
+}
+
+// The values a damaged file still holds: every key with a 32-bit integer value. A file that
+// is JSON gives each such value and drops the others; text that is not JSON (cut short,
+// say) is scanned for "key": integer pairs that visibly end. The player's coins and tanks
+// survive a file that is only partly broken; a value of another kind is not guessed at.
+PreferenceStore::ValueMap Salvage(std::string_view text) {
+    PreferenceStore::ValueMap out;
+    auto keep = [&](std::string_view key, long long value) {
+        if (key != "version" && value >= INT_MIN && value <= INT_MAX && Utf8::IsValid(key)) {
+            out[std::string(key)] = static_cast<int>(value);
+        }
+    };
+    std::string error;
+    if (const auto doc = Json::Parse(text, error); doc && doc->isObject()) {
+        const Value* values = doc->Find("values");
+        const Value::Object& items =
+            values != nullptr && values->isObject() ? values->asObject() : doc->asObject();
+        for (const auto& [key, item] : items) {
+            if (item.isInt()) {
+                keep(key, item.asInt());
+            }
+        }
+        return out;
+    }
+    // Not JSON: "key": integer pairs wherever they stand.
+    size_t i = 0;
+    while ((i = text.find('"', i)) != std::string_view::npos) {
+        const size_t close = text.find('"', i + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        const std::string_view key = text.substr(i + 1, close - i - 1);
+        size_t j = close + 1;
+        while (j < text.size() &&
+               (text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) {
+            ++j;
+        }
+        if (j < text.size() && text[j] == ':' &&
+            key.find_first_of("\\{}[],:") == std::string_view::npos) {
+            ++j;
+            while (j < text.size() &&
+                   (text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) {
+                ++j;
+            }
+            long long n = 0;
+            const auto [end, ec] = std::from_chars(text.data() + j, text.data() + text.size(), n);
+            const size_t stop = static_cast<size_t>(end - text.data());
+            // Only a number that visibly ended: cut-off digits might be a different value.
+            if (ec == std::errc() && stop < text.size() &&
+                (text[stop] == ',' || text[stop] == '}' || text[stop] == ' ' ||
+                 text[stop] == '\n' || text[stop] == '\r' || text[stop] == '\t')) {
+                keep(key, n);
+            }
+            i = std::max(stop, j);
+            continue;
+        }
+        i = close + 1;
+    }
+    return out;
 }
 
 // Moves a corrupt file to <file>.corrupt-<local time>[-N], never replacing an earlier backup.
@@ -307,119 +278,6 @@ std::optional<pid_t> TempFilePid(std::string_view tail) {
         }
     }
     return pid;
-}
-
-// fsync on a directory makes its entries (renames, new files) survive a power loss.
-int SyncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    int err = 0;
-    // Some filesystems cannot sync a directory; that is no reason to fail the save.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        err = errno;
-    }
-    ::close(fd);
-    return err;
-}
-
-// Creates dir and any missing parents; returns an error text, empty on success.
-std::string EnsureDirectory(const fs::path& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) {
-        return {};
-    }
-    std::vector<fs::path> missing;
-    for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) {
-            break;
-        }
-    }
-    fs::create_directories(dir, ec);
-    if (ec) {
-        return fmt::format("cannot create directory '{}': {}", dir.string(), ec.message());
-    }
-    for (const fs::path& created : missing) {
-        if (const int err = SyncDirectory(DirectoryOf(created)); err != 0) {
-            return fmt::format("cannot sync directory '{}': {}", DirectoryOf(created).string(),
-                               ErrnoText(err));
-        }
-    }
-    return {};
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Writes a uniquely named temp file next to `file`, syncs it and renames it over `file`, so a
-// crash at any point leaves the old or the new complete file. Returns an error text, empty on
-// success.
-std::string WriteAtomically(const fs::path& file, std::string_view text) {
-    const fs::path dir = DirectoryOf(file);
-    if (std::string error = EnsureDirectory(dir); !error.empty()) {
-        return error;
-    }
-    // rename() would replace a directory entry such as /dev/null; only files are ours to replace.
-    if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        return "the path exists and is not a regular file";
-    }
-
-    // pid tells a stray file of a dead process from one a running game is writing; the counter
-    // keeps names unique within the process.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = fmt::format("{}{}{}.{}", file.string(), kTempMarker, ::getpid(), counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) {
-            return fmt::format("cannot create '{}': {}", temp, ErrnoText(errno));
-        }
-    }
-    if (fd < 0) {
-        return "no free temporary file name";
-    }
-
-    auto fail = [&](const char* step) {
-        const int err = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::unlink(temp.c_str());
-        return fmt::format("{} '{}': {}", step, temp, ErrnoText(err));
-    };
-    if (!WriteAll(fd, text)) {
-        return fail("cannot write");
-    }
-    if (::fsync(fd) != 0) {
-        return fail("cannot sync");
-    }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) {
-        return fail("cannot close");
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        return fail("cannot rename into place");
-    }
-    if (const int err = SyncDirectory(dir); err != 0) {
-        // The new file is in place but might not survive a power loss; report so it is retried.
-        return fmt::format("cannot sync directory '{}': {}", dir.string(), ErrnoText(err));
-    }
-    return {};
 }
 
 std::string HomeDirectory() {
@@ -486,7 +344,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
         return;
     }
     // Checked only for new keys; stored keys were checked when added or came from parsed JSON.
-    if (!IsValidUtf8(key)) {
+    if (!Utf8::IsValid(key)) {
         Log::Warning("Preference key \"{}\" is not valid UTF-8; value not stored",
                      EscapeForLog(key));
         return;
@@ -518,13 +376,21 @@ bool PreferenceStore::Save() {
         dirty_ = false;
         return true;
     }
+    // A read-only file is replaced as any other (the folder decides), but stays read-only.
+    if (struct stat st{}; !readOnlyWarned_ && ::stat(file_.c_str(), &st) == 0 &&
+                          S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+        readOnlyWarned_ = true;
+        Log::Warning("Preferences file '{}' is read-only; saving over it and keeping it read-only",
+                     file_.string());
+    }
     std::string error;
+    bool saved = false;
     try {
-        error = WriteAtomically(file_, Serialize(values_));
+        saved = FileIo::WriteAtomically(file_, Serialize(values_), error);
     } catch (const std::exception& e) {
         error = e.what();  // out of memory building the text or a path
     }
-    if (!error.empty()) {
+    if (!saved) {
         Log::Warning("Could not save preferences to '{}': {}", file_.string(), error);
         return false;
     }
@@ -539,7 +405,7 @@ void PreferenceStore::SaveIfDirty() {
 }
 
 void PreferenceStore::RemoveStrayTempFiles() const {
-    const std::string prefix = file_.filename().string() + std::string(kTempMarker);
+    const std::string prefix = file_.filename().string() + std::string(FileIo::kTempMarker);
     std::vector<fs::path> stray;
     std::error_code ec;
     for (fs::directory_iterator it(DirectoryOf(file_), ec), end; !ec && it != end;
@@ -564,24 +430,47 @@ void PreferenceStore::RemoveStrayTempFiles() const {
 void PreferenceStore::Load() {
     std::string text;
     std::string why;
-    switch (ReadWholeFile(file_, text, why)) {
-        case ReadResult::Missing:
+    switch (FileIo::Read(file_, kMaxFileBytes, text, why)) {
+        case FileIo::ReadStatus::Missing:
             return;
-        case ReadResult::Ok:
-            if (auto values = Parse(text, why)) {
+        case FileIo::ReadStatus::Ok: {
+            std::string duplicate;
+            if (auto values = Parse(text, why, duplicate)) {
                 values_ = std::move(*values);
+                if (!duplicate.empty()) {
+                    Log::Warning(
+                        "Preferences file '{}' gives \"{}\" more than once; the last value is "
+                        "used",
+                        file_.string(), EscapeForLog(duplicate));
+                }
                 return;
             }
             break;
-        case ReadResult::Failed:
+        }
+        case FileIo::ReadStatus::TooLarge:
+        case FileIo::ReadStatus::Failed:
             break;
-        case ReadResult::NotAFile:
+        case FileIo::ReadStatus::NotAFile:
             // Renaming a directory or device the user pointed us at would do more harm than good.
             Log::Warning(
                 "Preferences path '{}' is not a regular file; started from defaults and "
                 "left it alone, saving there will fail",
                 file_.string());
             return;
+    }
+    // Keep whatever progress the damaged file still holds; the original is kept aside.
+    if (PreferenceStore::ValueMap salvaged = Salvage(text); !salvaged.empty()) {
+        values_ = std::move(salvaged);
+        dirty_ = true;  // the next save writes a sound file
+        std::string moveError;
+        const auto backup = MoveAside(file_, moveError);
+        Log::Warning(
+            "Preferences file '{}' is damaged ({}); kept the {} value(s) that could be read "
+            "and {}",
+            file_.string(), why, values_.size(),
+            backup ? "moved the original to '" + backup->string() + "'"
+                   : "could not move the original aside (" + moveError + ")");
+        return;
     }
     std::string moveError;
     if (const auto backup = MoveAside(file_, moveError)) {

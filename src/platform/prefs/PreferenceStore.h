@@ -8,7 +8,8 @@
 
 namespace engine {
 
-/// The game's persistent store of named 32-bit integers, kept in a small JSON file.
+/// The game's persistent store of named 32-bit integers, kept in a small JSON file: saved as
+/// {"version": 1, "values": {"Coins": 500, ...}}; a hand-written {"Coins": 500, ...} loads too.
 /// Not thread-safe; use one store per file from one thread.
 class PreferenceStore {
   public:
@@ -56,6 +57,7 @@ class PreferenceStore {
     std::filesystem::path file_;
     ValueMap values_;
     bool dirty_ = false;
+    bool readOnlyWarned_ = false;
 };
 
 }  // namespace engine

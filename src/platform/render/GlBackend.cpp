@@ -1,5 +1,6 @@
 #include "platform/render/GlBackend.h"
 
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlProgram.h"
@@ -1410,11 +1411,21 @@ bool GlBackend::SaveScreenshot(const std::filesystem::path& path) {
         Log::Error("Screenshot '{}' not written: cannot read the frame", path.string());
         return false;
     }
-    if (stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
-        Log::Error("Screenshot '{}' not written: cannot write the file", path.string());
-        return false;
+    // Encoded in memory, then written atomically with every write checked: a full disk
+    // leaves no truncated picture behind.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+    };
+    std::string error;
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0) {
+        error = "cannot encode the picture";
+    } else if (FileIo::WriteAtomically(path, png, error, /*intoSpecialFile=*/true)) {
+        return true;
     }
-    return true;
+    Log::Error("Screenshot '{}' not written: {}", path.string(), error);
+    return false;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/BlockPool.h"
+
 namespace engine {
 
 namespace {
@@ -10,7 +12,8 @@ std::string_view Canonical(std::string_view property) {
 }  // namespace
 
 std::shared_ptr<Material> Material::Clone() const {
-    auto copy = std::make_shared<Material>(name_, color);
+    // Renderers of pooled objects copy their material each time they wake: no heap for it.
+    auto copy = std::allocate_shared<Material>(BlockAllocator<Material>(), name_, color);
     copy->texture = texture;
     copy->emission = emission;
     copy->blend = blend;

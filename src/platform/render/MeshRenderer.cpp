@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/BlockPool.h"
+
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
 
@@ -16,7 +18,8 @@ void MeshRenderer::DeclareFields(FieldList<MeshRenderer>& f) {
 Material& MeshRenderer::material() {
     if (!ownMaterial_) {
         sharedMaterial =
-            sharedMaterial ? sharedMaterial->Clone() : std::make_shared<Material>("instance");
+            sharedMaterial ? sharedMaterial->Clone()
+                           : std::allocate_shared<Material>(BlockAllocator<Material>(), "instance");
         ownMaterial_ = true;
     }
     return *sharedMaterial;

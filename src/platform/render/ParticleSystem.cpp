@@ -20,6 +20,9 @@ void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f) {
                                                        &ParticleSystem::rateOverDistance)(
         "shapeAngle", &ParticleSystem::shapeAngle)("shapeRadius", &ParticleSystem::shapeRadius)(
         "fadeOut", &ParticleSystem::fadeOut)("additive", &ParticleSystem::additive);
+    f.Range("maxParticles", 0, 100000)
+        .Range("rateOverTime", 0, 100000)
+        .Range("rateOverDistance", 0, 10000);
 }
 
 void ParticleSystem::Awake() {

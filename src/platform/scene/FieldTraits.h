@@ -7,13 +7,20 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Template;
 
@@ -34,9 +41,74 @@ class FieldReadContext {
 using TemplateRef = std::shared_ptr<const Template>;
 
 /// How a field type reads from and writes to a Value. Specialise for new field types.
-/// Read returns false and sets `error` when the value does not fit.
+/// Read returns false and sets `error` when the value does not fit. A specialisation may
+/// also offer `static bool Probe(const T&, std::string_view path, Value& out, std::string&
+/// error)` to read a part of a value by a dotted path (items of a list, fields behind a
+/// reference); without it only the whole value can be probed.
 template <class T, class Enable = void>
 struct FieldTraits;
+
+/// Most parts a dotted probe path may have; references can form loops
+/// ("leader.leader.leader..."), so longer paths are refused.
+inline constexpr size_t kMaxProbeParts = 64;
+
+/// Reads a value from a component by a dotted path: a declared field, then parts of it
+/// ("tankList.0.currentHP", "tankList.length", "tankCostText.text"). Names that a Transform
+/// probe knows ("position", "activeSelf", ...) read the component's object when the type
+/// declares no field of that name. False with `error` when the path leads nowhere.
+bool ProbeComponent(const Component& component, std::string_view path, Value& out,
+                    std::string& error);
+/// The same for a scene object: "position", "localPosition", "eulerAngles",
+/// "localEulerAngles", "localScale", "activeSelf", "activeInHierarchy", "name", "tag",
+/// "layer", or a component type name followed by a path into that component.
+bool ProbeObject(const GameObject& object, std::string_view path, Value& out, std::string& error);
+/// True for the names that ProbeObject reads from an object itself ("position", ...).
+bool IsObjectProperty(std::string_view name);
+
+namespace detail {
+
+/// Splits "a.b.c" into "a" and "b.c" ("a" and "" when there is no dot).
+inline std::pair<std::string_view, std::string_view> SplitProbePath(std::string_view path) {
+    const size_t dot = path.find('.');
+    if (dot == std::string_view::npos) {
+        return {path, {}};
+    }
+    return {path.substr(0, dot), path.substr(dot + 1)};
+}
+
+/// Reads the part of `value` that `path` names; the whole value for an empty path.
+template <class T>
+bool ProbeValue(const T& value, std::string_view path, Value& out, std::string& error) {
+    if constexpr (requires(std::string_view p, Value & o, std::string & e) {
+                      FieldTraits<T>::Probe(value, p, o, e);
+                  }) {
+        return FieldTraits<T>::Probe(value, path, out, error);
+    } else {
+        if (!path.empty()) {
+            error = "a plain value has no part \"" + std::string(SplitProbePath(path).first) + "\"";
+            return false;
+        }
+        out = FieldTraits<T>::Write(value);
+        return true;
+    }
+}
+
+/// A number from data as a finite float; false with `error` when it is not one.
+inline bool ReadFloat(const Value& in, float& out, std::string& error) {
+    if (!in.isNumber()) {
+        error = "expected a number";
+        return false;
+    }
+    const double d = in.asNumber();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        error = "expected a number of at most 3.4e38 in size";
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+}  // namespace detail
 
 template <>
 struct FieldTraits<bool> {
@@ -68,12 +140,7 @@ template <>
 struct FieldTraits<float> {
     static Value Write(const float& v) { return Value(v); }
     static bool Read(const Value& in, float& out, FieldReadContext&, std::string& error) {
-        if (!in.isNumber()) {
-            error = "expected a number";
-            return false;
-        }
-        out = static_cast<float>(in.asNumber());
-        return true;
+        return detail::ReadFloat(in, out, error);
     }
 };
 
@@ -90,16 +157,20 @@ struct FieldTraits<std::string> {
     }
 };
 
-/// Enums are stored as their integer values.
+/// Enums are stored as their integer values (within the range of the underlying type; a
+/// field's declared Range narrows it to the enumerators).
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Value Write(const E& v) { return Value(static_cast<int64_t>(v)); }
     static bool Read(const Value& in, E& out, FieldReadContext&, std::string& error) {
-        if (!in.isInt()) {
+        using U = std::underlying_type_t<E>;
+        static_assert(sizeof(U) <= sizeof(int32_t), "enum fields hold 32-bit values");
+        if (!in.isInt() || in.asInt() < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
+            in.asInt() > static_cast<int64_t>(std::numeric_limits<U>::max())) {
             error = "expected an integer";
             return false;
         }
-        out = static_cast<E>(in.asInt());
+        out = static_cast<E>(static_cast<U>(in.asInt()));
         return true;
     }
 };
@@ -116,7 +187,10 @@ bool ReadFloats(const Value& in, float* out, std::string& error) {
             error = "expected an array of " + std::to_string(N) + " numbers";
             return false;
         }
-        out[i] = static_cast<float>(in.asArray()[i].asNumber());
+        if (!ReadFloat(in.asArray()[i], out[i], error)) {
+            error = "item " + std::to_string(i) + ": " + error;
+            return false;
+        }
     }
     return true;
 }
@@ -199,6 +273,36 @@ struct FieldTraits<std::vector<T>> {
         }
         out = std::move(result);
         return true;
+    }
+    /// "length" is the number of items; a number picks an item, and the rest of the path
+    /// goes on into it.
+    static bool Probe(const std::vector<T>& v, std::string_view path, Value& out,
+                      std::string& error) {
+        if (path.empty()) {
+            out = Write(v);
+            return true;
+        }
+        const auto [head, rest] = detail::SplitProbePath(path);
+        if (head == "length") {
+            if (!rest.empty()) {
+                error = "a plain value has no part \"" + std::string(rest) + "\"";
+                return false;
+            }
+            out = Value(static_cast<int64_t>(v.size()));
+            return true;
+        }
+        size_t index = 0;
+        const auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), index);
+        if (ec != std::errc() || end != head.data() + head.size() || head.empty()) {
+            error = "expected an item number or \"length\", got \"" + std::string(head) + "\"";
+            return false;
+        }
+        if (index >= v.size()) {
+            error = "no item " + std::string(head) + " (length " + std::to_string(v.size()) + ")";
+            return false;
+        }
+        const T& item = v[index];
+        return detail::ProbeValue<T>(item, rest, out, error);
     }
 };
 

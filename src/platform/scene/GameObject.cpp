@@ -1,5 +1,6 @@
 #include "platform/scene/GameObject.h"
 
+#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 
 #include <algorithm>
@@ -22,13 +23,13 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     const Transform* parent = transform_.parent();
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchy();
-    std::vector<Component*> woken;
-    std::vector<Component*> slept;
-    world_->UpdateActiveInHierarchy(*this, parentActive, woken, slept);
-    for (Component* c : slept) {
+    auto woken = world_->componentLists_.Borrow();
+    auto slept = world_->componentLists_.Borrow();
+    world_->UpdateActiveInHierarchy(*this, parentActive, *woken, *slept);
+    for (Component* c : *slept) {
         world_->SetComponentLive(*c, false);
     }
-    world_->Activate(woken);
+    world_->Activate(*woken);
 }
 
 bool GameObject::persistent() const {
@@ -57,6 +58,44 @@ std::string GameObject::Path() const {
         path = t->gameObject().name() + "/" + path;
     }
     return path;
+}
+
+int GameObject::SendMessage(std::string_view name, const Value::Array& args) {
+    if (!activeInHierarchy_ || removed_) {
+        return 0;
+    }
+    int answered = 0;
+    // By index: a receiver may add components while the message runs.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.removed_) {
+            continue;
+        }
+        const OperationInfo* operation = c.type().FindOperation(name);
+        if (operation == nullptr) {
+            continue;
+        }
+        Value result;
+        std::string error;
+        if (!operation->call(c, args, result, error)) {
+            Log::Error("message '" + std::string(name) + "' to " + c.type().name + " on '" +
+                       Path() + "': " + error);
+            continue;
+        }
+        ++answered;
+    }
+    return answered;
+}
+
+int GameObject::BroadcastMessage(std::string_view name, const Value::Array& args) {
+    if (!activeInHierarchy_ || removed_) {
+        return 0;
+    }
+    int answered = SendMessage(name, args);
+    for (size_t i = 0; i < transform_.children().size(); ++i) {
+        answered += transform_.children()[i]->gameObject().BroadcastMessage(name, args);
+    }
+    return answered;
 }
 
 }  // namespace engine

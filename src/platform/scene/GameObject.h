@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/core/Value.h"
 #include "platform/scene/Transform.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ namespace engine {
 class Component;
 class World;
 struct ComponentType;
+struct ObjectPool;
 
 /// An object in the scene tree: a name, a tag, a layer, an active flag, a transform and
 /// components. Created and destroyed only through its World.
@@ -76,6 +78,13 @@ class GameObject : public Object {
     /// Path from the root: names joined by '/'.
     std::string Path() const;
 
+    /// Calls the named operation (declared with `Op` next to the fields) on every component
+    /// of this active object that declares it, in the order they were added; returns how many
+    /// answered. Arguments that do not fit an operation are logged as an error.
+    int SendMessage(std::string_view name, const Value::Array& args = {});
+    /// The same on this object and every active object below it, depth-first.
+    int BroadcastMessage(std::string_view name, const Value::Array& args = {});
+
   private:
     friend class World;
     Component* Attach(std::unique_ptr<Component> component, const ComponentType& type);
@@ -88,7 +97,9 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
-    bool removed_ = false;  // destroyed, waiting to be freed
+    bool removed_ = false;        // destroyed, waiting to be freed (or parked in a pool)
+    bool parked_ = false;         // a released clone waiting in its pool
+    ObjectPool* pool_ = nullptr;  // on the root of a clone of a pooled template
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/BlockPool.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -38,6 +40,9 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Frames are recycled: routines started steadily do not touch the heap.
+        static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+        static void operator delete(void* frame) noexcept { BlockPool::Free(frame); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

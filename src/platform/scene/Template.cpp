@@ -2,8 +2,12 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/FieldTraits.h"
+#include "platform/scene/LayerTable.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/scene/TypeRegistry.h"
+
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -89,34 +93,95 @@ bool ParseComponent(const Value& data, TemplateLibrary* library, TemplateCompone
     return true;
 }
 
+// A name or tag: a string of at most kMaxNameBytes.
+bool ReadLabel(const Value& data, const char* key, std::string& out, std::string& error,
+               const std::string& where) {
+    const Value* value = data.Find(key);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->isString()) {
+        error = where + "\"" + key + "\" must be a string";
+        return false;
+    }
+    if (value->asString().size() > Template::kMaxNameBytes) {
+        error = where + "\"" + key + "\" is longer than " +
+                std::to_string(Template::kMaxNameBytes) + " bytes";
+        return false;
+    }
+    out = value->asString();
+    return true;
+}
+
+// The place of a node whose own name is not known yet: its parent's path.
+std::string ParentPlace(const std::string& where) {
+    if (where.empty()) {
+        return "";
+    }
+    return where.substr(0, where.size() - 1) + ": ";
+}
+
 }  // namespace
 
+Template::Template(std::string name, TemplateNode root, int poolCapacity)
+    : name_(std::move(name)), root_(std::move(root)), poolCapacity_(poolCapacity) {
+    // Counted without recursion; the tree may come from code, unchecked.
+    objectCount_ = 0;
+    std::vector<std::pair<const TemplateNode*, int>> stack{{&root_, 1}};
+    while (!stack.empty()) {
+        const auto [node, level] = stack.back();
+        stack.pop_back();
+        ++objectCount_;
+        componentCount_ += node->components.size();
+        height_ = std::max(height_, level);
+        for (const TemplateNode& child : node->children) {
+            stack.emplace_back(&child, level + 1);
+        }
+    }
+}
+
 bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNode& out,
-                         std::string& error, const std::string& where) {
+                         std::string& error, TemplateBudget& budget, const std::string& where,
+                         int depth) {
     if (!data.isObject()) {
-        error = where + "an object node must be a JSON object";
+        error = ParentPlace(where) + "an object node must be a JSON object";
+        return false;
+    }
+    if (depth > kMaxDepth) {
+        error = ParentPlace(where) + "objects nested deeper than " + std::to_string(kMaxDepth) +
+                " levels";
         return false;
     }
     std::string here = where;
     if (const Value* embedded = data.Find("template")) {
         if (!embedded->isString() || library == nullptr) {
-            error = where + "\"template\" must name a template";
+            error = ParentPlace(where) + "\"template\" must name a template";
             return false;
         }
         std::string reason;
         auto other = library->FindTemplate(embedded->asString(), reason);
         if (!other) {
-            error = where + reason;
+            // An error inside the other template already names its file and place.
+            error = library->lastErrorNamesFile() ? reason : ParentPlace(where) + reason;
+            return false;
+        }
+        if (depth - 1 + other->height() > kMaxDepth) {
+            error = ParentPlace(where) + "template \"" + other->name() +
+                    "\" nests objects deeper than " + std::to_string(kMaxDepth) + " levels here";
             return false;
         }
         out = other->root();
+        budget.objects += other->objectCount();
+        budget.components += other->componentCount();
+    } else {
+        ++budget.objects;
     }
-    if (const Value* name = data.Find("name")) {
-        if (!name->isString()) {
-            error = where + "\"name\" must be a string";
-            return false;
-        }
-        out.name = name->asString();
+    if (budget.objects > kMaxObjects) {
+        error = ParentPlace(where) + "more than " + std::to_string(kMaxObjects) + " objects";
+        return false;
+    }
+    if (!ReadLabel(data, "name", out.name, error, ParentPlace(where))) {
+        return false;
     }
     here = where + out.name + ": ";
     for (const auto& [key, value] : data.asObject()) {
@@ -132,19 +197,16 @@ bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNo
             return false;
         }
     }
-    if (const Value* tag = data.Find("tag")) {
-        if (!tag->isString()) {
-            error = here + "\"tag\" must be a string";
-            return false;
-        }
-        out.tag = tag->asString();
+    if (!ReadLabel(data, "tag", out.tag, error, here)) {
+        return false;
     }
     if (const Value* layer = data.Find("layer")) {
-        if (!layer->isInt() || layer->asInt() < 0 || layer->asInt() > 31) {
-            error = here + "\"layer\" must be an integer from 0 to 31";
+        // A number from 0 to 31 or a name from the game's layer table.
+        std::string reason;
+        if (!LayerTable::Global().ReadLayer(*layer, out.layer, reason)) {
+            error = here + "\"layer\": " + reason;
             return false;
         }
-        out.layer = static_cast<int>(layer->asInt());
     }
     if (const Value* active = data.Find("active")) {
         if (!active->isBool()) {
@@ -163,6 +225,11 @@ bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNo
             error = here + "\"components\" must be an array";
             return false;
         }
+        budget.components += components->asArray().size();
+        if (budget.components > kMaxComponents) {
+            error = here + "more than " + std::to_string(kMaxComponents) + " components";
+            return false;
+        }
         for (const Value& item : components->asArray()) {
             TemplateComponent component;
             if (!ParseComponent(item, library, component, error, here)) {
@@ -178,7 +245,8 @@ bool Template::ParseNode(const Value& data, TemplateLibrary* library, TemplateNo
         }
         for (const Value& item : children->asArray()) {
             TemplateNode child;
-            if (!ParseNode(item, library, child, error, where + out.name + "/")) {
+            if (!ParseNode(item, library, child, error, budget, where + out.name + "/",
+                           depth + 1)) {
                 return false;
             }
             out.children.push_back(std::move(child));

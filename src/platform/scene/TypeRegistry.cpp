@@ -11,6 +11,15 @@ const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
     return nullptr;
 }
 
+const OperationInfo* ComponentType::FindOperation(std::string_view operationName) const {
+    for (const OperationInfo& operation : operations) {
+        if (operation.name == operationName) {
+            return &operation;
+        }
+    }
+    return nullptr;
+}
+
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
     return registry;

@@ -72,6 +72,14 @@ class BuildContext final : public FieldReadContext {
 
 }  // namespace
 
+/// The released clones of one pooled template.
+struct ObjectPool {
+    std::shared_ptr<const Template> templ;
+    size_t capacity = 0;
+    std::vector<GameObject*> idle;  // parked roots, the latest last
+    size_t arriving = 0;            // parked in this end-of-frame pass, idle after it
+};
+
 World::World(WorldOptions options)
     : random_(options.seed),
       templates_(options.assetsRoot),
@@ -84,11 +92,17 @@ World::World(WorldOptions options)
 }
 
 World::~World() {
-    // Tear down every object with its OnDisable and OnDestroy, persistent ones included.
+    // Tear down every object with its OnDisable and OnDestroy, persistent ones included;
+    // pooled clones are destroyed too, and the idle ones freed, while the systems still exist.
+    tearingDown_ = true;
     for (Transform* root : roots_) {
         Destroy(root->gameObject());
     }
     FlushDestroyed();
+    for (auto& pool : pools_) {
+        TrimPool(*pool, 0);
+    }
+    pools_.clear();
     systems_.clear();
 }
 
@@ -122,13 +136,13 @@ void World::Reparent(GameObject& object, Transform* parent) {
         roots_.push_back(&t);
     }
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchy();
-    std::vector<Component*> woken;
-    std::vector<Component*> slept;
-    UpdateActiveInHierarchy(object, parentActive, woken, slept);
-    for (Component* c : slept) {
+    auto woken = componentLists_.Borrow();
+    auto slept = componentLists_.Borrow();
+    UpdateActiveInHierarchy(object, parentActive, *woken, *slept);
+    for (Component* c : *slept) {
         SetComponentLive(*c, false);
     }
-    Activate(woken);
+    Activate(*woken);
 }
 
 void World::UpdateActiveInHierarchy(GameObject& object, bool parentActive,
@@ -184,18 +198,26 @@ void World::SetComponentLive(Component& c, bool live) {
 }
 
 GameObject* World::Instantiate(const Template& templ, Transform* parent) {
-    std::vector<BuiltComponent> built;
-    GameObject& root = Build(templ.root(), parent, nullptr, built);
-    ApplyFieldsAndActivate(built, {}, templ.name());
+    if (GameObject* reused = Reuse(templ, parent, nullptr, nullptr)) {
+        return reused;
+    }
+    auto built = builtLists_.Borrow();
+    GameObject& root = Build(templ.root(), parent, nullptr, *built);
+    root.pool_ = PoolFor(templ);
+    ApplyFieldsAndActivate(*built, {}, templ.name());
     return &root;
 }
 
 GameObject* World::Instantiate(const Template& templ, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
-    std::vector<BuiltComponent> built;
-    GameObject& root = Build(templ.root(), parent, nullptr, built);
+    if (GameObject* reused = Reuse(templ, parent, &position, &rotation)) {
+        return reused;
+    }
+    auto built = builtLists_.Borrow();
+    GameObject& root = Build(templ.root(), parent, nullptr, *built);
+    root.pool_ = PoolFor(templ);
     root.transform().SetPositionAndRotation(position, rotation);
-    ApplyFieldsAndActivate(built, {}, templ.name());
+    ApplyFieldsAndActivate(*built, {}, templ.name());
     return &root;
 }
 
@@ -241,12 +263,11 @@ void World::ApplyFieldsAndActivate(std::vector<BuiltComponent>& built,
             }
         }
     }
-    std::vector<Component*> batch;
-    batch.reserve(built.size());
+    auto batch = componentLists_.Borrow();
     for (const BuiltComponent& b : built) {
-        batch.push_back(b.component);
+        batch->push_back(b.component);
     }
-    Activate(batch);
+    Activate(*batch);
 }
 
 void World::Destroy(Object& object, float delay) {
@@ -324,6 +345,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 // ---- Destruction ----
 
 void World::FlushDestroyed() {
+    ++flushing_;
     // OnDestroy may destroy more objects: go on until nothing due is left.
     for (;;) {
         dueBuffer_.clear();
@@ -345,7 +367,15 @@ void World::FlushDestroyed() {
                 continue;
             }
             if (auto* go = dynamic_cast<GameObject*>(object)) {
-                if (!go->removed_) {
+                if (go->removed_) {
+                    continue;
+                }
+                ObjectPool* pool = go->pool_;
+                if (pool != nullptr && !tearingDown_ &&
+                    pool->idle.size() + pool->arriving < pool->capacity &&
+                    MatchesTemplate(*go, pool->templ->root())) {
+                    Park(*go);
+                } else {
                     DestroyNow(*go);
                 }
             } else if (auto* c = dynamic_cast<Component*>(object)) {
@@ -367,18 +397,19 @@ void World::FlushDestroyed() {
     }
     deferredDestroy_.clear();
     CompactAfterDestroy();
+    --flushing_;
 }
 
 void World::DestroyNow(GameObject& object) {
     // Children go first, then the object itself; each component gets OnDisable if it was
     // enabled and OnDestroy if it had woken.
-    std::vector<GameObject*> subtree;
-    CollectPostOrder(object, subtree);
-    for (GameObject* o : subtree) {
+    auto subtree = objectLists_.Borrow();
+    CollectPostOrder(object, *subtree);
+    for (GameObject* o : *subtree) {
         o->removed_ = true;
         o->MarkDestroyRequested();
     }
-    for (GameObject* o : subtree) {
+    for (GameObject* o : *subtree) {
         for (auto& c : o->components_) {
             if (c->removed_) {
                 continue;
@@ -437,8 +468,187 @@ void World::CompactAfterDestroy() {
         std::erase_if(roots_, [](Transform* t) { return t->gameObject().removed_; });
         rootsNeedCompact_ = false;
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
+    // Parked clones stay: their pool owns them through this list. They can be taken again
+    // only now that no list of the frame holds their components.
+    std::erase_if(objects_,
+                  [](const std::unique_ptr<GameObject>& o) { return o->removed_ && !o->parked_; });
     removedComponents_.clear();
+    for (GameObject* root : arriving_) {
+        root->pool_->arriving--;
+        root->pool_->idle.push_back(root);
+    }
+    arriving_.clear();
+}
+
+// ---- Pools ----
+
+ObjectPool* World::FindPool(const Template& templ) const {
+    for (const auto& pool : pools_) {
+        if (pool->templ.get() == &templ) {
+            return pool.get();
+        }
+    }
+    return nullptr;
+}
+
+ObjectPool* World::PoolFor(const Template& templ) {
+    if (ObjectPool* pool = FindPool(templ)) {
+        return pool->capacity > 0 ? pool : nullptr;
+    }
+    if (templ.poolCapacity() <= 0) {
+        return nullptr;
+    }
+    SetPoolCapacity(templ, templ.poolCapacity());
+    return FindPool(templ);
+}
+
+void World::SetPoolCapacity(const Template& templ, int capacity) {
+    ObjectPool* pool = FindPool(templ);
+    if (pool == nullptr) {
+        std::shared_ptr<const Template> owner = templ.weak_from_this().lock();
+        if (owner == nullptr) {
+            Log::Warning("template \"{}\" is not held by a shared_ptr: it cannot be pooled",
+                         templ.name());
+            return;
+        }
+        pools_.push_back(std::make_unique<ObjectPool>());
+        pool = pools_.back().get();
+        pool->templ = std::move(owner);
+    }
+    pool->capacity = static_cast<size_t>(std::max(capacity, 0));
+    pool->idle.reserve(pool->capacity);
+    TrimPool(*pool, pool->capacity);
+}
+
+int World::PooledCount(const Template& templ) const {
+    const ObjectPool* pool = FindPool(templ);
+    return pool == nullptr ? 0 : static_cast<int>(pool->idle.size());
+}
+
+bool World::MatchesTemplate(const GameObject& object, const TemplateNode& node) {
+    if (object.components_.size() != node.components.size() ||
+        object.transform_.children_.size() != node.children.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < node.components.size(); ++i) {
+        const ComponentType* type = node.components[i].type;
+        if (object.components_[i]->type_ != type || type->rebuild == nullptr) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        const GameObject& child = object.transform_.children_[i]->gameObject();
+        if (child.pool_ != nullptr || !MatchesTemplate(child, node.children[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void World::Park(GameObject& root) {
+    // The hooks of a destruction, in its order. A hook may still change the tree or the
+    // pool's capacity: then the clone is freed like any destroyed object.
+    DestroyNow(root);
+    ObjectPool& pool = *root.pool_;
+    if (pool.idle.size() + pool.arriving >= pool.capacity ||
+        !MatchesTemplate(root, pool.templ->root())) {
+        return;
+    }
+    // Every Ref to the clone reads null from now on.
+    auto subtree = objectLists_.Borrow();
+    CollectPostOrder(root, *subtree);
+    for (GameObject* o : *subtree) {
+        o->parked_ = true;
+        o->anchor_->object = nullptr;
+        for (auto& c : o->components_) {
+            c->anchor_->object = nullptr;
+        }
+    }
+    parkedCount_ += subtree->size();
+    pool.arriving++;
+    arriving_.push_back(&root);
+}
+
+GameObject* World::Reuse(const Template& templ, Transform* parent, const glm::vec3* position,
+                         const glm::quat* rotation) {
+    ObjectPool* pool = FindPool(templ);
+    if (pool == nullptr || pool->idle.empty()) {
+        return nullptr;
+    }
+    GameObject& root = *pool->idle.back();
+    pool->idle.pop_back();
+    // Back into the scene where a new clone would go, then made new from the top down.
+    root.transform_.parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(&root.transform_);
+    } else {
+        roots_.push_back(&root.transform_);
+    }
+    auto built = builtLists_.Borrow();
+    RenewTree(root, templ.root(), nullptr, *built);
+    if (position != nullptr) {
+        root.transform_.SetPositionAndRotation(*position, *rotation);
+    }
+    ApplyFieldsAndActivate(*built, {}, templ.name());
+    return &root;
+}
+
+void World::RenewTree(GameObject& object, const TemplateNode& node, GameObject* base,
+                      std::vector<BuiltComponent>& built) {
+    object.Renew();
+    object.parked_ = false;
+    object.removed_ = false;
+    object.persistent_ = false;
+    object.name_ = node.name;
+    object.tag_ = node.tag;
+    object.layer_ = node.layer;
+    object.activeSelf_ = node.active;
+    const Transform* parent = object.transform_.parent_;
+    object.activeInHierarchy_ =
+        node.active && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    Transform& t = object.transform_;
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(math::Euler(node.rotation));
+    t.SetLocalScale(node.scale);
+    --parkedCount_;
+    if (node.refRoot) {
+        base = &object;
+    }
+    for (size_t i = 0; i < node.components.size(); ++i) {
+        const TemplateComponent& tc = node.components[i];
+        Component& c = *object.components_[i];
+        tc.type->rebuild(c);
+        c.gameObject_ = &object;
+        c.type_ = tc.type;
+        c.enabled_ = tc.enabled;
+        RegisterComponent(c);
+        built.push_back(BuiltComponent{&c, &tc, base});
+    }
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        RenewTree(t.children_[i]->gameObject(), node.children[i], base, built);
+    }
+}
+
+void World::TrimPool(ObjectPool& pool, size_t keep) {
+    if (pool.idle.size() <= keep) {
+        return;
+    }
+    for (size_t i = keep; i < pool.idle.size(); ++i) {
+        auto subtree = objectLists_.Borrow();
+        CollectPostOrder(*pool.idle[i], *subtree);
+        for (GameObject* o : *subtree) {
+            o->parked_ = false;  // still removed: freed below
+        }
+        parkedCount_ -= subtree->size();
+    }
+    pool.idle.resize(keep);
+    // During an end-of-frame pass other destroyed objects wait in the list with their
+    // components still listed: the pass's own clean-up frees these with them.
+    if (flushing_ == 0) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) {
+            return o->removed_ && !o->parked_;
+        });
+    }
 }
 
 // ---- Scenes ----

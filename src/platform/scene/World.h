@@ -2,6 +2,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
+#include "platform/core/ScratchLists.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Screen.h"
@@ -50,7 +51,22 @@ class World {
                             const glm::quat& rotation, Transform* parent = nullptr);
     /// Asks for an object (with its subtree) or a component to be destroyed at the end of
     /// this frame, or at the end of the first frame `delay` seconds of game time later.
+    /// Destroying the root of a clone of a pooled template releases it to the pool instead.
     void Destroy(Object& object, float delay = 0.0f);
+
+    /// Pools clones of a template: destroying a clone's root keeps up to `capacity` of them
+    /// (their components get OnDisable and OnDestroy, their routines stop, they leave the
+    /// scene, and every Ref to them reads null), and Instantiate takes one of those before it
+    /// builds a new clone. A clone taken again is made as new: each component is rebuilt
+    /// (destructor, constructor), gets its template values and then Awake, OnEnable and Start
+    /// as a new one would; names, tags, layers, active flags and local poses come back from
+    /// the template. A clone whose tree or components were changed (objects added, moved or
+    /// destroyed below it, components added or removed) is destroyed, not kept. A template
+    /// whose data says "pool": N starts with capacity N; 0 ends pooling and frees the idle
+    /// clones. Only templates held by shared_ptr (as the library's are) can be pooled.
+    void SetPoolCapacity(const Template& templ, int capacity);
+    /// Released clones of a template waiting to be taken again.
+    int PooledCount(const Template& templ) const;
     /// Keeps the object's root across scene loads.
     void DontDestroyOnLoad(GameObject& object);
 
@@ -64,8 +80,8 @@ class World {
     T* FindObjectOfType() const;
     /// Root objects in the order they became roots.
     const std::vector<Transform*>& RootTransforms() const { return roots_; }
-    /// Number of live scene objects.
-    size_t objectCount() const { return objects_.size(); }
+    /// Number of live scene objects (released clones waiting in pools not counted).
+    size_t objectCount() const { return objects_.size() - parkedCount_; }
 
     // ---- Scenes ----
 
@@ -148,6 +164,19 @@ class World {
             fn(*systems_[i]);
         }
     }
+    ObjectPool* FindPool(const Template& templ) const;
+    ObjectPool* PoolFor(const Template& templ);
+    // A released clone made new again, or null when the pool has none.
+    GameObject* Reuse(const Template& templ, Transform* parent, const glm::vec3* position,
+                      const glm::quat* rotation);
+    // Whether a clone's tree still matches its template, so that it can be kept.
+    static bool MatchesTemplate(const GameObject& object, const TemplateNode& node);
+    // Releases a clone into its pool: the destruction hooks run, it leaves the scene.
+    void Park(GameObject& root);
+    void RenewTree(GameObject& object, const TemplateNode& node, GameObject* base,
+                   std::vector<BuiltComponent>& built);
+    // Frees idle clones beyond `keep`.
+    void TrimPool(ObjectPool& pool, size_t keep);
     void BuildScene(const SceneData& scene);
     GameObject& Build(const TemplateNode& node, Transform* parent, GameObject* base,
                       std::vector<BuiltComponent>& built);
@@ -175,6 +204,15 @@ class World {
     std::vector<Ref<Object>> dueBuffer_;
     std::vector<Ref<Object>> deferredDestroy_;  // removals waiting for a pending Start
     std::vector<std::unique_ptr<Component>> removedComponents_;
+    std::vector<std::unique_ptr<ObjectPool>> pools_;
+    std::vector<GameObject*> arriving_;  // clones parked in this end-of-frame pass
+    size_t parkedCount_ = 0;             // objects of released clones, still in objects_
+    bool tearingDown_ = false;
+    int flushing_ = 0;  // inside FlushDestroyed
+    // Temporary lists, borrowed so that steady frames reuse their buffers.
+    ScratchLists<Component*> componentLists_;
+    ScratchLists<GameObject*> objectLists_;
+    ScratchLists<BuiltComponent> builtLists_;
     bool rootsNeedCompact_ = false;
     std::string activeScene_;
     std::string sceneToLoad_;

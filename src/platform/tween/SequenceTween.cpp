@@ -1,5 +1,6 @@
 #include "platform/tween/SequenceTween.h"
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/tween/CallbackTween.h"
 
@@ -46,7 +47,8 @@ bool SequenceTween::AddInterval(double seconds) {
 }
 
 bool SequenceTween::AddCallback(std::function<void()> fn, Place place, double time) {
-    return Add(std::make_shared<CallbackTween>(std::move(fn)), place, time);
+    return Add(std::allocate_shared<CallbackTween>(BlockAllocator<CallbackTween>(), std::move(fn)),
+               place, time);
 }
 
 double SequenceTween::Duration() {

@@ -1,5 +1,6 @@
 #include "platform/tween/TweenManager.h"
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
@@ -14,6 +15,7 @@ namespace engine {
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
+// Tweens are made steadily (pop-ups, effects): they come from the block pool, not the heap.
 TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
     TweenHandle handle{std::weak_ptr<Tween>(tween)};
     added_.push_back(std::move(tween));
@@ -22,21 +24,24 @@ TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
 
 TweenHandle TweenManager::Int(const Object& owner, std::function<int()> getter,
                               std::function<void(int)> setter, int end, float duration) {
-    return Add(std::make_shared<ValueTween<int>>(&owner, std::move(getter), std::move(setter), end,
-                                                 duration));
+    return Add(std::allocate_shared<ValueTween<int>>(BlockAllocator<ValueTween<int>>(), &owner,
+                                                     std::move(getter), std::move(setter), end,
+                                                     duration));
 }
 
 TweenHandle TweenManager::Float(const Object& owner, std::function<float()> getter,
                                 std::function<void(float)> setter, float end, float duration) {
-    return Add(std::make_shared<ValueTween<float>>(&owner, std::move(getter), std::move(setter),
-                                                   end, duration));
+    return Add(std::allocate_shared<ValueTween<float>>(BlockAllocator<ValueTween<float>>(), &owner,
+                                                       std::move(getter), std::move(setter), end,
+                                                       duration));
 }
 
 TweenHandle TweenManager::Vec3(const Object& owner, std::function<glm::vec3()> getter,
                                std::function<void(const glm::vec3&)> setter, const glm::vec3& end,
                                float duration) {
-    return Add(std::make_shared<ValueTween<glm::vec3>>(&owner, std::move(getter), std::move(setter),
-                                                       end, duration));
+    return Add(std::allocate_shared<ValueTween<glm::vec3>>(BlockAllocator<ValueTween<glm::vec3>>(),
+                                                           &owner, std::move(getter),
+                                                           std::move(setter), end, duration));
 }
 
 // The transform lives as long as its object; the tween checks its owner before each call,
@@ -66,7 +71,7 @@ TweenHandle TweenManager::ScaleLocal(Transform& transform, const glm::vec3& end,
 }
 
 Sequence TweenManager::CreateSequence(const Object* owner) {
-    auto sequence = std::make_shared<SequenceTween>(owner);
+    auto sequence = std::allocate_shared<SequenceTween>(BlockAllocator<SequenceTween>(), owner);
     added_.push_back(sequence);
     return Sequence(sequence);
 }

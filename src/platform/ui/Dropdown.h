@@ -20,6 +20,7 @@ class Dropdown : public Selectable {
             "itemFontSize", &Dropdown::itemFontSize)("listColor", &Dropdown::listColor)(
             "itemColor", &Dropdown::itemColor)("selectedItemColor", &Dropdown::selectedItemColor)(
             "itemTextColor", &Dropdown::itemTextColor);
+        f.Range("options", 0, 1000).Range("itemFontSize", 1, 500);
     }
 
     /// The option texts.

@@ -29,6 +29,7 @@ class HealthBar : public Component {
             "textColor", &HealthBar::textColor)("fontSize", &HealthBar::fontSize)(
             "showText", &HealthBar::showText)("showMaxInText", &HealthBar::showMaxInText)(
             "maxValue", &HealthBar::maxValue_)("value", &HealthBar::value_);
+        f.Range("fontSize", 1, 500);
     }
 
     /// World offset from the object's position.

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using engine::Input;
@@ -72,7 +75,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, InputSdlKeyTest,
                                          KeyCase{SDLK_UP, SDL_SCANCODE_UP, Key::Up},
                                          KeyCase{SDLK_F12, SDL_SCANCODE_F12, Key::F12},
                                          // A symbol unknown here falls back to the physical key.
-                                         KeyCase{0x00e9, SDL_SCANCODE_2, Key::Digit2}));
+                                         KeyCase{0x00e9, SDL_SCANCODE_2, Key::Digit2}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                             // The physical key, then the key it means here.
+                             std::string name =
+                                 std::string(SDL_GetScancodeName(info.param.scancode)) + "_means_" +
+                                 std::string(KeyName(info.param.key));
+                             for (char& ch : name) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+                             }
+                             return name;
+                         });
 
 TEST(InputSdlTest, KeyRepeatIsIgnoredAndKeyUpReleases) {
     Input input;

@@ -1,5 +1,9 @@
 #include "physics/PhysicsScenes.h"
 
+#include "core/Layers.h"
+#include "platform/core/Json.h"
+#include "platform/scene/LayerTable.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -30,18 +34,22 @@ TEST_P(LayerMatrix, FinalStateFollowsTheLastStep) {
     EXPECT_EQ(physics.GetIgnoreLayerCollision(GetParam().b, GetParam().a), GetParam().ignoredAtEnd);
 }
 
-// The tank set-up sequence: 9 and 11 collide with 0..11, then 9/9 and 9/11 are ignored,
-// then 10 ignores 0..11.
+// The tank set-up sequence of the game's layers: running gear and bodies collide with 0..11,
+// then gear/gear and gear/body are ignored, then the no-collision layer ignores 0..11.
+constexpr int kWheels = Layers::Wheels;
+constexpr int kNoCollision = Layers::NoCollision;
+constexpr int kBody = Layers::TankBody;
+
 std::vector<std::tuple<int, int, bool>> TankSequence() {
     std::vector<std::tuple<int, int, bool>> s;
-    for (int l = 0; l <= 11; ++l) {
-        s.emplace_back(9, l, false);
-        s.emplace_back(11, l, false);
+    for (int l = 0; l <= kBody; ++l) {
+        s.emplace_back(kWheels, l, false);
+        s.emplace_back(kBody, l, false);
     }
-    s.emplace_back(9, 9, true);
-    s.emplace_back(9, 11, true);
-    for (int l = 0; l <= 11; ++l) {
-        s.emplace_back(10, l, true);
+    s.emplace_back(kWheels, kWheels, true);
+    s.emplace_back(kWheels, kBody, true);
+    for (int l = 0; l <= kBody; ++l) {
+        s.emplace_back(kNoCollision, l, true);
     }
     return s;
 }
@@ -49,24 +57,57 @@ std::vector<std::tuple<int, int, bool>> TankSequence() {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, LayerMatrix,
     testing::Values(
-        MatrixCase{"Default", {}, 3, 7, false},
-        MatrixCase{"IgnoreThenCollide", {{9, 10, true}, {10, 9, false}}, 9, 10, false},
-        MatrixCase{"CollideThenIgnore", {{11, 11, false}, {11, 11, true}}, 11, 11, true},
-        MatrixCase{"SelfEndsColliding", {{11, 11, true}, {11, 11, false}}, 11, 11, false},
-        MatrixCase{"Tank_9_9", TankSequence(), 9, 9, true},
-        MatrixCase{"Tank_9_11", TankSequence(), 9, 11, true},
-        MatrixCase{"Tank_9_0", TankSequence(), 9, 0, false},
-        MatrixCase{"Tank_11_11", TankSequence(), 11, 11, false},
-        MatrixCase{"Tank_10_10", TankSequence(), 10, 10, true},
-        MatrixCase{"Tank_10_11", TankSequence(), 10, 11, true},
-        MatrixCase{"Tank_10_12", TankSequence(), 10, 12, false}),
+        MatrixCase{"Default", {}, Layers::Water, Layers::UI, false},
+        MatrixCase{"IgnoreThenCollide",
+                   {{kWheels, kNoCollision, true}, {kNoCollision, kWheels, false}},
+                   kWheels,
+                   kNoCollision,
+                   false},
+        MatrixCase{
+            "CollideThenIgnore", {{kBody, kBody, false}, {kBody, kBody, true}}, kBody, kBody, true},
+        MatrixCase{"SelfEndsColliding",
+                   {{kBody, kBody, true}, {kBody, kBody, false}},
+                   kBody,
+                   kBody,
+                   false},
+        MatrixCase{"Tank_Wheels_Wheels", TankSequence(), kWheels, kWheels, true},
+        MatrixCase{"Tank_Wheels_Body", TankSequence(), kWheels, kBody, true},
+        MatrixCase{"Tank_Wheels_Default", TankSequence(), kWheels, Layers::Default, false},
+        MatrixCase{"Tank_Body_Body", TankSequence(), kBody, kBody, false},
+        MatrixCase{"Tank_NoCollision_NoCollision", TankSequence(), kNoCollision, kNoCollision,
+                   true},
+        MatrixCase{"Tank_NoCollision_Body", TankSequence(), kNoCollision, kBody, true},
+        MatrixCase{"Tank_NoCollision_12", TankSequence(), kNoCollision, 12, false}),
     [](const testing::TestParamInfo<MatrixCase>& info) { return info.param.name; });
+
+// The project-wide pair table is copied when a world starts; later changes to it are for
+// worlds made afterwards.
+TEST(LayerMatrixStart, ProjectPairsApplyWhenTheWorldStarts) {
+    std::string error;
+    auto settings = engine::Json::Parse(R"({"ignoredLayerPairs": [["Water", "UI"]]})", error);
+    ASSERT_TRUE(settings && engine::LayerTable::Global().Load(*settings, error)) << error;
+    PhysicsScene scene;
+    ASSERT_TRUE(engine::LayerTable::Global().Load(engine::Value::Object{}, error));
+    EXPECT_TRUE(scene.physics->GetIgnoreLayerCollision(Layers::Water, Layers::UI));
+    EXPECT_TRUE(scene.physics->GetIgnoreLayerCollision(Layers::UI, Layers::Water));
+    EXPECT_FALSE(scene.physics->GetIgnoreLayerCollision(Layers::Water, Layers::Water));
+    EXPECT_FALSE(PhysicsWorld().GetIgnoreLayerCollision(Layers::Water, Layers::UI));
+    // And contacts follow it.
+    physics_scenes::MakeGround(scene.world).SetLayer(Layers::UI);
+    engine::GameObject& ball = scene.world.CreateObject("Ball");
+    ball.SetLayer(Layers::Water);
+    ball.transform().SetPosition(glm::vec3(0.0f, 1.0f, 0.0f));
+    ball.AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    auto* body = ball.AddComponent<engine::Rigidbody>();
+    scene.Step(60);
+    EXPECT_LT(body->position().y, -2.0f);
+}
 
 TEST(LayerMatrixContacts, IgnoredLayersPassThroughAndOthersCollide) {
     PhysicsScene scene;
-    scene.physics->IgnoreLayerCollision(9, 10);
+    scene.physics->IgnoreLayerCollision(kWheels, kNoCollision);
     engine::GameObject& ground = physics_scenes::MakeGround(scene.world);
-    ground.SetLayer(10);
+    ground.SetLayer(kNoCollision);
     auto drop = [&](int layer, float x) {
         engine::GameObject& ball = scene.world.CreateObject("Ball");
         ball.SetLayer(layer);
@@ -74,8 +115,8 @@ TEST(LayerMatrixContacts, IgnoredLayersPassThroughAndOthersCollide) {
         ball.AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
         return ball.AddComponent<engine::Rigidbody>();
     };
-    engine::Rigidbody* ignored = drop(9, 0.0f);
-    engine::Rigidbody* colliding = drop(11, 5.0f);
+    engine::Rigidbody* ignored = drop(kWheels, 0.0f);
+    engine::Rigidbody* colliding = drop(kBody, 5.0f);
     scene.Step(60);
     EXPECT_LT(ignored->position().y, -2.0f);
     EXPECT_NEAR(colliding->position().y, 0.5f, 0.05f);

@@ -10,11 +10,11 @@ using engine::Collider;
 using engine::RaycastHit;
 using physics_scenes::PhysicsScene;
 
-// Three unit boxes along +Z at z = 5, 10, 15 on layers 2, 8 and 9.
+// Three unit boxes along +Z at z = 5, 10, 15 on layers "Ignore Raycast", 8 and 9.
 class Queries : public testing::Test {
   protected:
     Queries() {
-        const int layers[3] = {2, 8, 9};
+        const int layers[3] = {engine::kIgnoreRaycastLayer, 8, 9};
         for (int i = 0; i < 3; ++i) {
             engine::GameObject& box = scene.world.CreateObject("Box" + std::to_string(i));
             box.SetLayer(layers[i]);
@@ -40,7 +40,7 @@ TEST_F(Queries, RaycastTakesTheNearestOnTheMask) {
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, nullptr);
-    // The default mask skips layer 2.
+    // The default mask skips "Ignore Raycast".
     ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit));
     EXPECT_EQ(hit.collider, boxes[1]);
     ASSERT_TRUE(scene.physics->Raycast(glm::vec3(0), glm::vec3(0, 0, 1), hit, 100.0f, Bit(9)));
@@ -78,7 +78,7 @@ TEST_F(Queries, RaycastAllIsSortedAndMasked) {
     EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits), 2);
     EXPECT_EQ(hits[1].collider, boxes[1]);
     EXPECT_EQ(scene.physics->RaycastAll(glm::vec3(0, 0, 30), glm::vec3(0, 0, -1), hits, 100.0f,
-                                        Bit(2) | Bit(9)),
+                                        Bit(engine::kIgnoreRaycastLayer) | Bit(9)),
               2);
     EXPECT_EQ(hits[0].collider, boxes[2]);
     EXPECT_EQ(hits[1].collider, boxes[0]);
@@ -156,6 +156,95 @@ TEST_F(Queries, CompoundPartsReportTheirOwnColliderLayerAndBody) {
         1);
     EXPECT_EQ(hits[0].collider, partBox);
     EXPECT_NEAR(hits[0].distance, 12.5f, 1e-3f);
+}
+
+// A crowd along the Z axis, made far side first so creation order and distance disagree:
+// boxes and spheres of assorted sizes on assorted layers, some of them triggers, some parts
+// of one body's compound. Two twins share a place to test the tie-break.
+class CrowdedQueries : public testing::Test {
+  protected:
+    CrowdedQueries() {
+        uint32_t seed = 12345u;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        engine::GameObject& bodyRoot = scene.world.CreateObject("Body");
+        bodyRoot.transform().SetPosition(glm::vec3(0.0f, 0.0f, 100.0f));
+        bodyRoot.AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+        for (int i = 80; i > 0; --i) {
+            const float z = 1.2f * static_cast<float>(i);
+            const bool part = i % 7 == 0;
+            engine::GameObject& o = scene.world.CreateObject(
+                "C" + std::to_string(i), part ? &bodyRoot.transform() : nullptr);
+            o.transform().SetPosition(glm::vec3(next() - 0.5f, next() - 0.5f, z));
+            o.SetLayer(static_cast<int>(next() * 4.0f) + 8);
+            Collider* c = nullptr;
+            if (i % 2 == 0) {
+                auto* box = o.AddComponent<engine::BoxCollider>();
+                box->SetSize(glm::vec3(0.3f + next()));
+                c = box;
+            } else {
+                auto* sphere = o.AddComponent<engine::SphereCollider>();
+                sphere->SetRadius(0.2f + 0.4f * next());
+                c = sphere;
+            }
+            c->SetIsTrigger(i % 5 == 0);
+        }
+        for (int i = 0; i < 2; ++i) {
+            engine::GameObject& twin = scene.world.CreateObject("Twin" + std::to_string(i));
+            twin.transform().SetPosition(glm::vec3(30.0f, 0.0f, 10.0f));
+            twins[i] = twin.AddComponent<engine::BoxCollider>();
+        }
+    }
+
+    PhysicsScene scene;
+    Collider* twins[2]{};
+    std::vector<RaycastHit> all;
+};
+
+TEST_F(CrowdedQueries, NearestFormsAgreeWithTheFirstOfEveryHit) {
+    const uint32_t masks[] = {engine::kAllLayers, 1u << 8, (1u << 9) | (1u << 11), 1u << 10};
+    const glm::vec3 origins[] = {{0.0f, 0.0f, -5.0f}, {0.3f, -0.2f, 40.0f}, {-0.4f, 0.4f, 200.0f}};
+    for (const glm::vec3& origin : origins) {
+        const glm::vec3 dir = origin.z > 100.0f ? glm::vec3(0, 0, -1) : glm::vec3(0, 0, 1);
+        for (const uint32_t mask : masks) {
+            for (const bool triggers : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "origin z " << origin.z << " mask " << mask
+                                                << " triggers " << triggers);
+                RaycastHit hit;
+                const int count =
+                    scene.physics->RaycastAll(origin, dir, all, 300.0f, mask, triggers);
+                ASSERT_GT(count, 1);
+                ASSERT_TRUE(scene.physics->Raycast(origin, dir, hit, 300.0f, mask, triggers));
+                EXPECT_EQ(hit.collider, all[0].collider);
+                EXPECT_EQ(hit.rigidbody, all[0].rigidbody);
+                EXPECT_FLOAT_EQ(hit.distance, all[0].distance);
+                EXPECT_EQ(hit.point, all[0].point);
+                EXPECT_EQ(hit.normal, all[0].normal);
+
+                ASSERT_GT(
+                    scene.physics->SphereCastAll(origin, 0.3f, dir, 300.0f, mask, all, triggers),
+                    1);
+                ASSERT_TRUE(
+                    scene.physics->SphereCast(origin, 0.3f, dir, hit, 300.0f, mask, triggers));
+                EXPECT_EQ(hit.collider, all[0].collider);
+                EXPECT_FLOAT_EQ(hit.distance, all[0].distance);
+                EXPECT_EQ(hit.point, all[0].point);
+            }
+        }
+    }
+}
+
+TEST_F(CrowdedQueries, TwinsAtOneDistanceGoToTheFirstMade) {
+    RaycastHit hit;
+    ASSERT_TRUE(scene.physics->Raycast(glm::vec3(30, 0, 0), glm::vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, twins[0]);
+    ASSERT_TRUE(scene.physics->SphereCast(glm::vec3(30, 0, 0), 0.2f, glm::vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, twins[0]);
+    // Nothing nearer than the end of a short ray, and nothing at all off to the side.
+    EXPECT_FALSE(scene.physics->Raycast(glm::vec3(30, 0, 0), glm::vec3(0, 0, 1), hit, 9.0f));
+    EXPECT_FALSE(scene.physics->SphereCast(glm::vec3(60, 0, 0), 1.0f, glm::vec3(0, 0, 1), hit));
 }
 
 TEST(TerrainQueries, RayMeetsTheHeightField) {

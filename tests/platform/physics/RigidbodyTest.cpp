@@ -66,7 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
                                {true, false, true},
                                false},
                     FreezeCase{RigidbodyConstraints::FreezeRotation, {false, false, false}, true},
-                    FreezeCase{RigidbodyConstraints::FreezeAll, {true, true, true}, true}));
+                    FreezeCase{RigidbodyConstraints::FreezeAll, {true, true, true}, true}),
+    [](const testing::TestParamInfo<FreezeCase>& info) {
+        const FreezeCase& c = info.param;
+        std::string name;
+        for (int axis = 0; axis < 3; ++axis) {
+            name += c.positionFrozen[axis] ? std::string(1, static_cast<char>('X' + axis)) : "";
+        }
+        name = name.empty() ? "" : "Position" + name;
+        name += c.rotationFrozen ? (name.empty() ? "Rotation" : "_Rotation") : "";
+        return name.empty() ? std::string("Free") : name;
+    });
 
 TEST(RigidbodyTest, SingleRotationAxisFreezeKeepsThatSpinZero) {
     PhysicsScene scene;

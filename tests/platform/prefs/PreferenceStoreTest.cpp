@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "platform/prefs/TempDir.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -163,6 +165,69 @@ TEST(PreferenceStoreTest, HandWrittenCompactFileLoads) {
     EXPECT_THAT(log.Warnings(), IsEmpty());
 }
 
+TEST(PreferenceStoreTest, AFlatObjectOfNamedIntegersLoadsAndIsSavedInTheVersionedForm) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    // As a player writes it by hand.
+    WriteText(file, R"({"Coins": 500, "Tank3": 1})");
+    LogCapture log;
+    PreferenceStore store(file);
+    EXPECT_EQ(store.Values(), (PreferenceStore::ValueMap{{"Coins", 500}, {"Tank3", 1}}));
+    EXPECT_THAT(log.Warnings(), IsEmpty());
+    EXPECT_TRUE(NamesContaining(dir.Path(), ".corrupt-").empty());
+    store.SetInt("Coins", 600);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(
+        ReadText(file),
+        "{\n  \"version\": 1,\n  \"values\": {\n    \"Coins\": 600,\n    \"Tank3\": 1\n  }\n}\n");
+    // An empty object is an empty store; a flat value that is no integer is still corrupt.
+    WriteText(file, "{}");
+    EXPECT_TRUE(PreferenceStore(file).Values().empty());
+    WriteText(file, R"({"Coins": "500"})");
+    EXPECT_TRUE(PreferenceStore(file).Values().empty());
+    EXPECT_EQ(NamesContaining(dir.Path(), ".corrupt-").size(), 1u);
+}
+
+TEST(PreferenceStoreTest, RepeatedKeysKeepTheLastValueWithOneWarning) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    WriteText(file,
+              R"({"version": 1, "values": {"Coins": 1, "Coins": 2, "Tank0": 1, "Tank0": 0}})");
+    LogCapture log;
+    const PreferenceStore store(file);
+    EXPECT_EQ(store.Values(), (PreferenceStore::ValueMap{{"Coins", 2}, {"Tank0", 0}}));
+    const auto warnings = log.Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("gives \"Coins\" more than once; the last value is used"));
+}
+
+TEST(PreferenceStoreTest, SavingKeepsTheFilesPermissionsAndSaysWhenItIsReadOnly) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    WriteText(file, R"({"Coins": 1})");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    LogCapture log;
+    PreferenceStore store(file);
+    store.SetInt("Coins", 2);
+    ASSERT_TRUE(store.Save());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_THAT(log.Warnings(), IsEmpty());
+
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    for (int coins : {3, 4}) {
+        store.SetInt("Coins", coins);
+        ASSERT_TRUE(store.Save());
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u) << "still read-only";
+        EXPECT_EQ(PreferenceStore(file).GetInt("Coins"), coins);
+    }
+    const auto warnings = log.Warnings();
+    ASSERT_EQ(warnings.size(), 1u) << "warned once";
+    EXPECT_THAT(warnings[0], HasSubstr("is read-only; saving over it and keeping it read-only"));
+}
+
 // ---- Keys ----
 
 class InvalidUtf8KeyTest : public ::testing::TestWithParam<std::string> {};
@@ -184,7 +249,17 @@ INSTANTIATE_TEST_SUITE_P(PreferenceStoreTest, InvalidUtf8KeyTest,
                                            "\xed\xa0\x80",      // UTF-16 surrogate
                                            "\xf4\x90\x80\x80",  // past U+10FFFF
                                            "\xe6\x97"           // cut short
-                                           ));
+                                           ),
+                         [](const auto& info) {
+                             // Letters as they are, other bytes as xNN.
+                             std::string name;
+                             for (const char ch : std::string_view(info.param)) {
+                                 const auto byte = static_cast<unsigned char>(ch);
+                                 name += std::isalnum(byte) != 0 ? std::string(1, ch)
+                                                                 : fmt::format("x{:02x}", byte);
+                             }
+                             return name;
+                         });
 
 // ---- Dirty flag ----
 

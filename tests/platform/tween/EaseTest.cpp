@@ -19,6 +19,16 @@ TEST_P(EaseTable, MatchesHandValues) {
     EXPECT_NEAR(engine::ApplyEase(c.ease, c.t), c.expected, 1e-5f);
 }
 
+// "InOutQuad_at25": the ease, then t in hundredths.
+std::string EaseCaseName(const ::testing::TestParamInfo<EaseCase>& info) {
+    static constexpr const char* kNames[] = {
+        "Linear",  "InQuad",    "OutQuad",    "InOutQuad", "InCubic",   "OutCubic",   "InOutCubic",
+        "InQuart", "OutQuart",  "InOutQuart", "InSine",    "OutSine",   "InOutSine",  "InExpo",
+        "OutExpo", "InOutExpo", "InBack",     "OutBack",   "InOutBack", "OutElastic", "OutBounce"};
+    return std::string(kNames[static_cast<int>(info.param.ease)]) + "_at" +
+           std::to_string(static_cast<int>(info.param.t * 100));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Eases, EaseTable,
     ::testing::Values(
@@ -28,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         EaseCase{Ease::OutCubic, 0.5f, 0.875f}, EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
         EaseCase{Ease::OutBack, 0.5f, 1.0876975f}, EaseCase{Ease::InSine, 0.5f, 0.2928932f},
         EaseCase{Ease::OutSine, 0.5f, 0.7071068f}, EaseCase{Ease::InOutSine, 0.25f, 0.1464466f},
-        EaseCase{Ease::OutBounce, 0.5f, 0.765625f}));
+        EaseCase{Ease::OutBounce, 0.5f, 0.765625f}),
+    EaseCaseName);
 
 TEST(Ease, EveryEaseStartsAtZeroAndEndsAtOneExactly) {
     for (int i = 0; i <= static_cast<int>(Ease::OutBounce); ++i) {

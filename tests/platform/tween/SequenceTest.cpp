@@ -73,7 +73,11 @@ TEST_P(SequenceLoops, RestartRewindsAndYoyoPlaysBackWithoutCallbacks) {
 
 INSTANTIATE_TEST_SUITE_P(Types, SequenceLoops,
                          ::testing::Values(LoopCase{LoopType::Restart, {0.5f, 0.0f, 0.5f, 1.0f}, 2},
-                                           LoopCase{LoopType::Yoyo, {0.5f, 1.0f, 0.5f, 0.0f}, 1}));
+                                           LoopCase{LoopType::Yoyo, {0.5f, 1.0f, 0.5f, 0.0f}, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.type == LoopType::Restart ? "Restart"
+                                                                                     : "Yoyo");
+                         });
 
 TEST_F(SequenceTest, NestedSequencePlaysInsideItsParent) {
     float a = 0.0f;

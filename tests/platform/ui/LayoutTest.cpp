@@ -31,7 +31,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasScalerTest,
                                            ScalerCase{1600, 600, 0.0f, 2.0f},
                                            ScalerCase{1600, 600, 1.0f, 1.0f},
                                            ScalerCase{1600, 600, 0.5f, std::sqrt(2.0f)},
-                                           ScalerCase{400, 1200, 0.5f, 1.0f}));
+                                           ScalerCase{400, 1200, 0.5f, 1.0f}),
+                         [](const auto& info) {
+                             const ScalerCase& c = info.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                    "_match" + std::to_string(static_cast<int>(c.match * 100));
+                         });
 
 TEST(CanvasScalerTest, ConstantPixelSizeUsesItsFactor) {
     engine::CanvasScaler scaler;

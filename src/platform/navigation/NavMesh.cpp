@@ -1,0 +1,515 @@
+#include "platform/navigation/NavMesh.h"
+
+#include "platform/navigation/NavInternal.h"
+#include "platform/navigation/NavTileSet.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+using nav_detail::ToGlm;
+
+namespace {
+
+int64_t Align4(int64_t n) {
+    return (n + 3) & ~int64_t{3};
+}
+
+bool Finite(const float* v, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks a tile before Detour reads it: Detour trusts the counts and indices inside, so a
+// damaged or foreign tile could make it read out of bounds. Returns a reason, or empty.
+std::string CheckTile(const unsigned char* data, int64_t size, const NavTileSet& set) {
+    if (size < static_cast<int64_t>(sizeof(dtMeshHeader))) {
+        return "a tile is shorter than its header";
+    }
+    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
+    if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION) {
+        return "a tile has no tile header";
+    }
+    if (h->x < 0 || h->x >= set.tilesX || h->y < 0 || h->y >= set.tilesZ || h->layer != 0) {
+        return "a tile lies outside the grid";
+    }
+    if (h->polyCount < 1 || h->polyCount > 0xffff || h->vertCount < 3 || h->vertCount > 0xffff ||
+        h->maxLinkCount < 0 || h->maxLinkCount > (1 << 24) || h->detailMeshCount != h->polyCount ||
+        h->detailVertCount < 0 || h->detailVertCount > (1 << 24) || h->detailTriCount < 0 ||
+        h->detailTriCount > (1 << 24) || h->bvNodeCount < 0 || h->bvNodeCount > 2 * h->polyCount ||
+        h->offMeshConCount != 0 || h->offMeshBase != h->polyCount) {
+        return "a tile has impossible counts";
+    }
+    // The layout Detour expects: each part four-byte aligned, one after the other.
+    const int64_t headerSize = Align4(sizeof(dtMeshHeader));
+    const int64_t vertsSize = Align4(int64_t{12} * h->vertCount);
+    const int64_t polysSize = Align4(static_cast<int64_t>(sizeof(dtPoly)) * h->polyCount);
+    const int64_t linksSize = Align4(static_cast<int64_t>(sizeof(dtLink)) * h->maxLinkCount);
+    const int64_t detailSize =
+        Align4(static_cast<int64_t>(sizeof(dtPolyDetail)) * h->detailMeshCount);
+    const int64_t detailVertsSize = Align4(int64_t{12} * h->detailVertCount);
+    const int64_t detailTrisSize = Align4(int64_t{4} * h->detailTriCount);
+    const int64_t bvSize = Align4(static_cast<int64_t>(sizeof(dtBVNode)) * h->bvNodeCount);
+    if (headerSize + vertsSize + polysSize + linksSize + detailSize + detailVertsSize +
+            detailTrisSize + bvSize !=
+        size) {
+        return "a tile's size does not match its counts";
+    }
+    const unsigned char* at = data + headerSize;
+    const auto* verts = reinterpret_cast<const float*>(at);
+    at += vertsSize;
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += polysSize + linksSize;
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += detailSize;
+    const auto* detailVerts = reinterpret_cast<const float*>(at);
+    at += detailVertsSize;
+    const unsigned char* detailTris = at;
+    at += detailTrisSize;
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
+    if (!Finite(verts, int64_t{3} * h->vertCount) ||
+        !Finite(detailVerts, int64_t{3} * h->detailVertCount) || !Finite(h->bmin, 3) ||
+        !Finite(h->bmax, 3) || !std::isfinite(h->bvQuantFactor)) {
+        return "a tile has coordinates that are not numbers";
+    }
+    for (int i = 0; i < h->polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON ||
+            p.getType() != DT_POLYTYPE_GROUND) {
+            return "a tile has a malformed polygon";
+        }
+        for (int j = 0; j < p.vertCount; ++j) {
+            const bool external = (p.neis[j] & DT_EXT_LINK) != 0;
+            if (p.verts[j] >= h->vertCount || (!external && p.neis[j] > h->polyCount)) {
+                return "a tile's polygon names a missing vertex or neighbour";
+            }
+        }
+        const dtPolyDetail& d = details[i];
+        if (int64_t{d.vertBase} + d.vertCount > h->detailVertCount ||
+            int64_t{d.triBase} + d.triCount > h->detailTriCount) {
+            return "a tile's height detail is out of range";
+        }
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = detailTris + (int64_t{d.triBase} + t) * 4;
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= p.vertCount + d.vertCount) {
+                    return "a tile's height detail names a missing vertex";
+                }
+            }
+        }
+    }
+    for (int i = 0; i < h->bvNodeCount; ++i) {
+        if (nodes[i].i >= h->polyCount || nodes[i].i < -h->bvNodeCount) {
+            return "a tile's search tree names a missing polygon";
+        }
+    }
+    return {};
+}
+
+// Finds the polygon of one piece of ground nearest a point among those a box search touches,
+// measuring as Detour's own nearest-polygon search does.
+class NearestOfComponent final : public dtPolyQuery {
+  public:
+    NearestOfComponent(const NavMesh::Impl& mesh, uint32_t wanted, const float* center)
+        : mesh_(mesh), wanted_(wanted), center_(center) {}
+
+    void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
+        (void)polys;
+        for (int i = 0; i < count; ++i) {
+            if (mesh_.ComponentOf(refs[i]) != wanted_) {
+                continue;
+            }
+            float closest[3];
+            bool over = false;
+            mesh_.query->closestPointOnPoly(refs[i], center_, closest, &over);
+            float d;
+            if (over) {
+                // Straight above or below: only the height beyond a step counts.
+                d = std::abs(center_[1] - closest[1]) - tile->header->walkableClimb;
+                d = d > 0.0f ? d * d : 0.0f;
+            } else {
+                d = dtVdistSqr(center_, closest);
+            }
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = refs[i];
+                dtVcopy(bestPoint, closest);
+            }
+        }
+    }
+
+    dtPolyRef best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    float bestPoint[3] = {0.0f, 0.0f, 0.0f};
+
+  private:
+    const NavMesh::Impl& mesh_;
+    uint32_t wanted_;
+    const float* center_;
+};
+
+}  // namespace
+
+uint32_t NavMesh::Impl::ComponentOf(dtPolyRef ref) const {
+    unsigned salt = 0;
+    unsigned it = 0;
+    unsigned ip = 0;
+    mesh->decodePolyId(ref, salt, it, ip);
+    return component[static_cast<size_t>(tileBase[it]) + ip];
+}
+
+void NavMesh::Impl::LabelComponents() {
+    const dtNavMesh& nav = *mesh;
+    tileBase.assign(static_cast<size_t>(nav.getMaxTiles()), 0);
+    int slots = 0;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        tileBase[static_cast<size_t>(i)] = slots;
+        const dtMeshTile* tile = nav.getTile(i);
+        slots += tile->header != nullptr ? tile->header->polyCount : 0;
+    }
+    constexpr uint32_t kUnlabelled = std::numeric_limits<uint32_t>::max();
+    component.assign(static_cast<size_t>(slots), kUnlabelled);
+    std::vector<dtPolyRef> open;
+    uint32_t next = 0;
+    // Flood each unlabelled polygon's piece through the links, tiles and polygons in order.
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = nav.getTile(i);
+        if (tile->header == nullptr) {
+            continue;
+        }
+        const dtPolyRef base = nav.getPolyRefBase(tile);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            if (component[static_cast<size_t>(tileBase[static_cast<size_t>(i)] + p)] !=
+                kUnlabelled) {
+                continue;
+            }
+            const uint32_t label = next++;
+            component[static_cast<size_t>(tileBase[static_cast<size_t>(i)] + p)] = label;
+            open.assign(1, base | static_cast<dtPolyRef>(p));
+            while (!open.empty()) {
+                const dtPolyRef ref = open.back();
+                open.pop_back();
+                const dtMeshTile* t = nullptr;
+                const dtPoly* poly = nullptr;
+                nav.getTileAndPolyByRefUnsafe(ref, &t, &poly);
+                for (unsigned k = poly->firstLink; k != DT_NULL_LINK; k = t->links[k].next) {
+                    const dtPolyRef neighbour = t->links[k].ref;
+                    if (neighbour == 0) {
+                        continue;
+                    }
+                    unsigned salt = 0;
+                    unsigned nt = 0;
+                    unsigned np = 0;
+                    nav.decodePolyId(neighbour, salt, nt, np);
+                    uint32_t& slot = component[static_cast<size_t>(tileBase[nt]) + np];
+                    if (slot == kUnlabelled) {
+                        slot = label;
+                        open.push_back(neighbour);
+                    }
+                }
+            }
+        }
+    }
+}
+
+dtPolyRef NavMesh::Impl::NearestInComponent(const glm::vec3& point, uint32_t wanted,
+                                            glm::vec3& onMesh) {
+    if (!dtVisfinite(&point.x)) {
+        return 0;
+    }
+    const glm::vec3 p = SearchCentre(point);
+    const glm::vec3 reach = glm::max(glm::abs(p - lo), glm::abs(hi - p));
+    const float limit = std::max({reach.x, reach.y, reach.z}) + 1.0f;
+    for (float half = std::max(2.0f * agent.radius, 2.0f);; half *= 4.0f) {
+        const float vertical = std::max(half, 2.0f * agent.height);
+        const float extents[3] = {half, vertical, half};
+        NearestOfComponent nearest(*this, wanted, &p.x);
+        query->queryPolygons(&p.x, extents, &filter, &nearest);
+        if (nearest.best != 0) {
+            onMesh = ToGlm(nearest.bestPoint);
+            return nearest.best;
+        }
+        if (half >= limit) {
+            return 0;
+        }
+    }
+}
+
+dtPolyRef NavMesh::Impl::SnapDestination(dtPolyRef startRef, const glm::vec3& p, glm::vec3& onMesh,
+                                         bool& reachable) {
+    reachable = false;
+    const dtPolyRef nearest = NearestAnywhere(p, onMesh);
+    if (nearest == 0) {
+        return 0;
+    }
+    const uint32_t wanted = ComponentOf(startRef);
+    if (ComponentOf(nearest) == wanted) {
+        reachable = true;
+        return nearest;
+    }
+    // The nearest ground is cut off (a roof, a walled yard): end as close as can be reached.
+    return NearestInComponent(p, wanted, onMesh);
+}
+
+glm::vec3 NavMesh::Impl::SearchCentre(const glm::vec3& p) const {
+    constexpr float kReach = 10000.0f;
+    return glm::clamp(p, lo - glm::vec3(kReach), hi + glm::vec3(kReach));
+}
+
+dtPolyRef NavMesh::Impl::Nearest(const glm::vec3& p, const glm::vec3& halfExtents,
+                                 glm::vec3& onMesh) {
+    if (!dtVisfinite(&p.x)) {
+        return 0;
+    }
+    dtPolyRef ref = 0;
+    float point[3];
+    if (dtStatusFailed(query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, point)) ||
+        ref == 0) {
+        return 0;
+    }
+    onMesh = ToGlm(point);
+    return ref;
+}
+
+dtPolyRef NavMesh::Impl::NearestToAgent(const glm::vec3& p, glm::vec3& onMesh) {
+    const float r = agent.radius;
+    const float h = std::max(agent.height, 1.0f) * 2.0f;
+    if (dtPolyRef ref = Nearest(p, glm::vec3(2.0f * r, h, 2.0f * r), onMesh)) {
+        return ref;
+    }
+    return Nearest(p, glm::vec3(8.0f * r, h, 8.0f * r), onMesh);
+}
+
+dtPolyRef NavMesh::Impl::NearestAnywhere(const glm::vec3& point, glm::vec3& onMesh) {
+    if (polygons == 0 || !dtVisfinite(&point.x)) {
+        return 0;
+    }
+    const glm::vec3 p = SearchCentre(point);
+    // The box that surely holds the whole mesh, seen from p.
+    const glm::vec3 reach = glm::max(glm::abs(p - lo), glm::abs(hi - p));
+    const float limit = std::max({reach.x, reach.y, reach.z}) + 1.0f;
+    for (float half = std::max(2.0f * agent.radius, 2.0f);; half *= 4.0f) {
+        const float vertical = std::max(half, 2.0f * agent.height);
+        if (dtPolyRef ref = Nearest(p, glm::vec3(half, vertical, half), onMesh)) {
+            return ref;
+        }
+        if (half >= limit) {
+            return 0;
+        }
+    }
+}
+
+int NavMesh::Impl::FindCorridor(dtPolyRef startRef, const glm::vec3& start, dtPolyRef endRef,
+                                glm::vec3& end, bool& partial, bool& truncated) {
+    int count = 0;
+    const dtStatus status = query->findPath(startRef, endRef, &start.x, &end.x, &filter,
+                                            polys.data(), &count, nav_detail::kMaxPathPolys);
+    partial = false;
+    truncated = false;
+    if (dtStatusFailed(status) || count == 0) {
+        return 0;
+    }
+    if (polys[static_cast<size_t>(count - 1)] != endRef) {
+        partial = true;
+        truncated =
+            dtStatusDetail(status, DT_BUFFER_TOO_SMALL) || dtStatusDetail(status, DT_OUT_OF_NODES);
+        float closest[3];
+        if (dtStatusSucceed(query->closestPointOnPoly(polys[static_cast<size_t>(count - 1)], &end.x,
+                                                      closest, nullptr))) {
+            end = ToGlm(closest);
+        }
+    }
+    return count;
+}
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+
+NavMesh::~NavMesh() = default;
+
+bool NavMesh::Create(const NavTileSet& set, std::string& error) {
+    impl_ = std::make_unique<Impl>();
+    Impl& m = *impl_;
+    if (set.tilesX < 1 || set.tilesZ < 1 || set.tilesX > (1 << 16) / set.tilesZ ||
+        !(set.tileWidth > 0.0f) || !std::isfinite(set.tileWidth) || !Finite(&set.origin.x, 3) ||
+        set.tiles.empty()) {
+        error = "the tile grid is malformed";
+        return false;
+    }
+    int maxPolys = 1;
+    for (const NavTile& tile : set.tiles) {
+        if (std::string why =
+                CheckTile(tile.data.data(), static_cast<int64_t>(tile.data.size()), set);
+            !why.empty()) {
+            error = why;
+            return false;
+        }
+        maxPolys =
+            std::max(maxPolys, reinterpret_cast<const dtMeshHeader*>(tile.data.data())->polyCount);
+    }
+    // Polygon references are 32 bits; Detour needs ten of them for its salt.
+    const unsigned tileBits = dtIlog2(dtNextPow2(static_cast<unsigned>(set.tilesX * set.tilesZ)));
+    const unsigned polyBits = dtIlog2(dtNextPow2(static_cast<unsigned>(maxPolys)));
+    if (tileBits + polyBits > 22) {
+        error = fmt::format("{} tiles of up to {} polygons do not fit 32-bit references",
+                            set.tilesX * set.tilesZ, maxPolys);
+        return false;
+    }
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.orig[0] = set.origin.x;
+    params.orig[1] = set.origin.y;
+    params.orig[2] = set.origin.z;
+    params.tileWidth = set.tileWidth;
+    params.tileHeight = set.tileWidth;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << polyBits;
+    m.mesh.reset(dtAllocNavMesh());
+    if (!m.mesh || dtStatusFailed(m.mesh->init(&params))) {
+        error = "cannot set up the mesh";
+        return false;
+    }
+    m.lo = glm::vec3(std::numeric_limits<float>::max());
+    m.hi = glm::vec3(std::numeric_limits<float>::lowest());
+    for (const NavTile& tile : set.tiles) {
+        const int size = static_cast<int>(tile.data.size());
+        auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
+        if (data == nullptr) {
+            error = "out of memory";
+            return false;
+        }
+        std::memcpy(data, tile.data.data(), tile.data.size());
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
+        m.polygons += header->polyCount;
+        m.lo = glm::min(m.lo, ToGlm(header->bmin));
+        m.hi = glm::max(m.hi, ToGlm(header->bmax));
+        // The mesh owns the copy from here; it is ours to free only when refused.
+        if (dtStatusFailed(m.mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            error = "two tiles claim the same place";
+            return false;
+        }
+        ++m.tiles;
+    }
+    m.query.reset(dtAllocNavMeshQuery());
+    if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), nav_detail::kMaxSearchNodes))) {
+        error = "cannot set up the query";
+        return false;
+    }
+    m.agent = set.agent;
+    m.LabelComponents();
+    return true;
+}
+
+const NavAgentSettings& NavMesh::agent() const {
+    return impl_->agent;
+}
+
+int NavMesh::tileCount() const {
+    return impl_->tiles;
+}
+
+int NavMesh::polygonCount() const {
+    return impl_->polygons;
+}
+
+glm::vec3 NavMesh::boundsMin() const {
+    return impl_->lo;
+}
+
+glm::vec3 NavMesh::boundsMax() const {
+    return impl_->hi;
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& hit) const {
+    if (!impl_->query || !(maxDistance >= 0.0f)) {
+        return false;
+    }
+    const glm::vec3 half(maxDistance, maxDistance + impl_->agent.height, maxDistance);
+    return impl_->Nearest(point, half, hit) != 0;
+}
+
+bool NavMesh::ClosestPoint(const glm::vec3& point, glm::vec3& hit) const {
+    return impl_->query && impl_->NearestAnywhere(point, hit) != 0;
+}
+
+bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path) const {
+    path.Clear();
+    Impl& m = *impl_;
+    if (!m.query) {
+        return false;
+    }
+    glm::vec3 start, end;
+    bool reachable = false;
+    const dtPolyRef startRef = m.NearestToAgent(from, start);
+    const dtPolyRef endRef = startRef != 0 ? m.SnapDestination(startRef, to, end, reachable) : 0;
+    if (endRef == 0) {
+        return false;
+    }
+    bool partial = false;
+    bool truncated = false;
+    const int count = m.FindCorridor(startRef, start, endRef, end, partial, truncated);
+    if (count == 0) {
+        return false;
+    }
+    int corners = 0;
+    if (dtStatusFailed(m.query->findStraightPath(&start.x, &end.x, m.polys.data(), count,
+                                                 m.cornerVerts.data(), m.cornerFlags.data(),
+                                                 m.cornerRefs.data(), &corners, kMaxPathCorners))) {
+        return false;
+    }
+    for (int i = 0; i < corners; ++i) {
+        path.Add(ToGlm(&m.cornerVerts[static_cast<size_t>(i) * 3]));
+    }
+    path.SetStatus(partial || !reachable ? NavMeshPathStatus::Partial
+                                         : NavMeshPathStatus::Complete);
+    return true;
+}
+
+void NavMesh::AppendEdgeLines(std::vector<glm::vec3>& lines, float lift) const {
+    const dtNavMesh* mesh = impl_->mesh.get();
+    if (mesh == nullptr) {
+        return;
+    }
+    const glm::vec3 up(0.0f, lift, 0.0f);
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        if (tile == nullptr || tile->header == nullptr) {
+            continue;
+        }
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            const dtPolyDetail& detail = tile->detailMeshes[p];
+            // The detail triangles follow the ground; their outer edges outline the polygon.
+            auto vertex = [&](unsigned char v) {
+                const float* at =
+                    v < poly.vertCount
+                        ? &tile->verts[poly.verts[v] * 3]
+                        : &tile->detailVerts[(detail.vertBase + v - poly.vertCount) * 3];
+                return ToGlm(at) + up;
+            };
+            for (int t = 0; t < detail.triCount; ++t) {
+                const unsigned char* tri = &tile->detailTris[(detail.triBase + t) * 4];
+                for (int e = 0; e < 3; ++e) {
+                    if ((dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY) != 0) {
+                        lines.push_back(vertex(tri[e]));
+                        lines.push_back(vertex(tri[(e + 1) % 3]));
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/navigation/NavMeshSettings.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+/// One built tile of a navigation mesh, in the navigation library's own data format.
+struct NavTile {
+    int x = 0;                  ///< Column of the tile in the grid (along X).
+    int z = 0;                  ///< Row of the tile in the grid (along Z).
+    std::vector<uint8_t> data;  ///< The tile's polygons, links and detail triangles.
+};
+
+/// A built navigation mesh as data: what the cache file stores and a NavMesh is made from.
+struct NavTileSet {
+    glm::vec3 origin{0.0f};  ///< World corner of tile (0, 0).
+    float tileWidth = 0.0f;  ///< Width of a tile along X and Z.
+    int tilesX = 0;          ///< Columns of the grid.
+    int tilesZ = 0;          ///< Rows of the grid.
+    int maxPolys = 0;        ///< Most polygons in one tile.
+    NavAgentSettings agent;  ///< Agent size the mesh was built for.
+    float cellSize = 0.0f;   ///< Sampling cell of the build.
+    float cellHeight = 0.0f;
+    std::vector<NavTile> tiles;  ///< Non-empty tiles, by row then column.
+};
+
+}  // namespace engine

@@ -1,0 +1,438 @@
+#!/usr/bin/env python3
+"""Writes every tank template from the tank catalogue, so that the two cannot drift apart.
+
+    python3 tools/generate_tanks.py            # rewrite assets/templates/*Tank*.json
+    python3 tools/generate_tanks.py --check    # exit 1 if a committed template differs
+
+The catalogue (assets/tanks.json) is the one place where a tank's values live: its name,
+price, upgrade-panel record, hit points, reload, speeds, armour per plate, shell and look.
+For each player tank this writes PlayerTankNN.json (the battle template) and
+ShowcaseTankNN.json (the look alone, for menus and the showroom); for each enemy
+EnemyTankN.json. The game never runs this script; the generated files are committed.
+"""
+
+import argparse
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+ASSETS = ROOT / "assets"
+CATALOGUE = ASSETS / "tanks.json"
+
+# Fields of the look block that TankModel takes as they are.
+MODEL_FIELDS = [
+    "hullLength", "hullWidth", "hullHeight", "fenderHeight", "glacisSlope", "lowerSlope",
+    "rearSlope", "sideSkirts", "trackWidth", "trackThickness", "roadWheelRadius",
+    "sprocketRadius", "idlerRadius", "turretLength", "turretWidth", "turretHeight",
+    "turretStyle", "turretRearReach", "cupola", "gunCalibre", "gunLength", "muzzleBrake",
+    "fumeExtractor", "primaryColor", "secondaryColor", "tertiaryColor", "camouflage",
+    "camouflageScale", "camouflageSeed",
+]
+
+
+def r4(v):
+    """Rounds for stable files."""
+    if isinstance(v, float):
+        v = round(v, 4)
+        return 0.0 if v == 0 else v
+    if isinstance(v, list):
+        return [r4(x) for x in v]
+    return v
+
+
+class Layout:
+    """Where the parts of a tank sit, in the main body's frame (y = 0 at the belly, +Z ahead),
+    worked out from its look."""
+
+    def __init__(self, look):
+        self.look = look
+        L, W = look["hullLength"], look["hullWidth"]
+        fender = look["fenderHeight"]
+        tw, tt = look["trackWidth"], look["trackThickness"]
+        r, rs, ri = look["roadWheelRadius"], look["sprocketRadius"], look["idlerRadius"]
+        n = look["roadWheels"]
+        # Wheel tops run just under the upper run of the track, which runs under the fender.
+        self.wheelY = fender - 0.06 - tt - r
+        self.groundY = self.wheelY - r - tt
+        self.trackX = W / 2 - tw / 2
+        self.sprocket = (L / 2 - rs - 0.02, min(self.wheelY + 0.22, fender - 0.05 - tt - rs))
+        self.idler = (-L / 2 + ri + 0.02, min(self.wheelY + 0.18, fender - 0.05 - tt - ri))
+        first = self.idler[0] + ri + r * 0.85
+        last = self.sprocket[0] - rs - r * 0.85
+        step = (last - first) / (n - 1) if n > 1 else 0.0
+        self.wheelZ = [first + step * k for k in range(n)]
+        # Turret ring on the deck; gun trunnions near the turret front.
+        th, tl = look["turretHeight"], look["turretLength"]
+        self.turret = (0.0, look["hullHeight"], look["turretZ"] * L / 2)
+        turret_front = tl * (1 - look["turretRearReach"])
+        self.cannon = (0.0, th * 0.42, turret_front - 0.15)
+        self.barrel = (0.0, th * 0.42, turret_front + 0.2)
+        self.muzzle = (0.0, 0.0, look["gunLength"] + 0.15)
+
+
+def node(name, position=None, rotation=None, components=None, children=None, tag=None,
+         layer=None, active=None, scale=None):
+    n = {"name": name}
+    if tag:
+        n["tag"] = tag
+    if layer is not None:
+        n["layer"] = layer
+    if active is not None:
+        n["active"] = active
+    if position is not None:
+        n["position"] = r4([float(x) for x in position])
+    if rotation is not None:
+        n["rotation"] = r4([float(x) for x in rotation])
+    if scale is not None:
+        n["scale"] = r4([float(x) for x in scale])
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def model_component(look):
+    c = {"type": "TankModel"}
+    for key in MODEL_FIELDS:
+        c[key] = r4(look[key])
+    return c
+
+
+def running_gear(layout):
+    """The visual wheels (rotated so their local Y is the outward axle) and the two scrolling
+    track objects. Returns (nodes, left wheel names, right wheel names)."""
+    nodes, left, right = [], [], []
+    for side, roll, names, suffix in ((-1, 90, left, "L"), (1, -90, right, "R")):
+        x = side * layout.trackX
+        parts = [("Sprocket_" + suffix, layout.sprocket)]
+        parts += [(f"RoadWheel_{suffix}{k}", (z, layout.wheelY))
+                  for k, z in enumerate(layout.wheelZ)]
+        parts += [("Idler_" + suffix, layout.idler)]
+        for name, (z, y) in parts:
+            nodes.append(node(name, (x, y, z), (0, 0, roll)))
+            names.append(name)
+    nodes.append(node("Scroll_Track_L", (-layout.trackX, 0, 0)))
+    nodes.append(node("Scroll_Track_R", (layout.trackX, 0, 0)))
+    return nodes, left, right
+
+
+def showcase_template(entry):
+    """The look alone: structure and meshes, no physics or behaviour."""
+    look = entry["look"]
+    layout = Layout(look)
+    gear, _, _ = running_gear(layout)
+    # No turret tidy-up here: nothing turns, and the parts are found by name.
+    turret = node("Turret", layout.turret, children=[
+        node("Turret_Base", (0, 0, 0)),
+        node("Cannon_Base", layout.cannon),
+        node("Barrel_Base", layout.barrel, children=[node("BulletGenerator", layout.muzzle)]),
+    ])
+    main_body = node("MainBody", (0, -layout.groundY, 0), children=gear + [turret])
+    return node(entry["name"], components=[model_component(look)], children=[main_body])
+
+
+# Collision layers of the tank parts, by the names of the game's layer table: hulls, turrets
+# and their plates, and the wheel colliders (whose rays see the ground but no tank). The
+# enemy AI finds tanks by trigger spheres on layers of their own; it searches the player's.
+BODY_LAYER, WHEEL_LAYER = "Tank Body", "Wheels"
+BODY_LAYER_NUMBER = 11
+PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
+PLATE = 0.2  # armour plate collider thickness
+# Barrel recoil over normalised time: a sharp kick back, then a run out slowing to rest.
+RECOIL_CURVE = [[0.0, 0.0, 12.0, 12.0], [0.12, 1.0, 0.0, 0.0], [0.45, 0.55, -1.2, -1.2],
+                [1.0, 0.0, -0.3, -0.3]]
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def drive_values(entry, layout):
+    """Mass and drive of a tank, from its size and top speed: about 3 m/s² from standstill."""
+    look = entry["look"]
+    mass = round(600.0 * look["hullLength"] * look["hullWidth"] * look["hullHeight"], -1)
+    wheels = 2 * look["roadWheels"]
+    rolling = look["roadWheelRadius"] + look["trackThickness"]
+    torque = round(mass * 3.2 * rolling / wheels, -1)
+    return {"mass": mass, "maxTorque": torque, "maxBrakeTorque": round(torque * 3.0, -1),
+            "maxSpeed": round(entry["topSpeed"] ** 2, 2), "turnSpeed": entry["turnSpeed"]}
+
+
+def wheel_colliders(layout, drive, side):
+    """The drive's wheel colliders of one side, front first. The first one steers; the others
+    hold the tank sideways only loosely, so that the steered pair can turn it."""
+    look = layout.look
+    travel = 0.3
+    n = look["roadWheels"]
+    load = drive["mass"] * 9.81 / (2 * n)
+    nodes, names = [], []
+    suffix = "L" if side < 0 else "R"
+    for k, z in enumerate(sorted(layout.wheelZ, reverse=True)):
+        name = f"Wheel_{suffix}{k}"
+        # At rest the suspension stands at half travel: the wheel's bottom on the ground.
+        nodes.append(node(name, (side * layout.trackX, layout.wheelY + travel * 0.5, z),
+                          layer=WHEEL_LAYER, components=[{
+                              "type": "WheelCollider",
+                              "radius": r4(look["roadWheelRadius"] + look["trackThickness"]),
+                              "suspensionDistance": travel,
+                              "suspensionSpring": {"spring": r4(round(load * 12.0, -2)),
+                                                   "damper": r4(round(load * 1.6, -1)),
+                                                   "targetPosition": 0.5},
+                              "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.0,
+                                                  "asymptoteSlip": 0.8, "asymptoteValue": 0.6,
+                                                  "stiffness": 1.0},
+                              "sidewaysFriction": {"extremumSlip": 0.25, "extremumValue": 1.0,
+                                                   "asymptoteSlip": 0.6, "asymptoteValue": 0.75,
+                                                   "stiffness": 1.5 if k == 0 else r4(1.0 / n)},
+                              "mass": 60}]))
+        names.append(name)
+    return nodes, names
+
+
+def plate(name, center, size, thickness, layer):
+    return node(name, center, tag="Armor", layer=layer, components=[
+        {"type": "BoxCollider", "size": r4([float(x) for x in size])},
+        {"type": "Armor", "thickNess": float(thickness)}])
+
+
+def hull_plates(entry, layout, layer):
+    """Invisible plates round the hull: front, rear, sides, deck and belly."""
+    look, armour = entry["look"], entry["armour"]
+    L, W, H = look["hullLength"], look["hullWidth"], look["hullHeight"]
+    low = layout.groundY * 0.6  # the sides reach down over the tracks
+    t = PLATE
+    mid = (low + H) / 2
+    return [
+        plate("Armor_Front", (0, mid, L / 2 - t / 2), (W, H - low, t), armour["front"], layer),
+        plate("Armor_Rear", (0, mid, -L / 2 + t / 2), (W, H - low, t), armour["rear"], layer),
+        plate("Armor_Left", (-W / 2 + t / 2, mid, 0), (t, H - low, L - 2 * t), armour["side"],
+              layer),
+        plate("Armor_Right", (W / 2 - t / 2, mid, 0), (t, H - low, L - 2 * t), armour["side"],
+              layer),
+        plate("Armor_Top", (0, H - t / 2, 0), (W - 2 * t, t, L - 2 * t), armour["rear"], layer),
+        plate("Armor_Bottom", (0, t / 2, 0), (W - 2 * t, t, L - 2 * t), armour["rear"], layer),
+    ]
+
+
+def turret_plates(entry, layer):
+    """Plates round the turret, in the turret base's frame: front, rear, sides, roof."""
+    look, armour = entry["look"], entry["armour"]
+    tl, tw, th, rear = (look["turretLength"], look["turretWidth"], look["turretHeight"],
+                        look["turretRearReach"])
+    front, back = tl * (1 - rear), -tl * rear
+    mid_z, t = (front + back) / 2, PLATE
+    side = armour["turretSide"]
+    return [
+        plate("Armor_TurretFront", (0, th / 2, front - t / 2), (tw, th, t), armour["turretFront"],
+              layer),
+        plate("Armor_TurretRear", (0, th / 2, back + t / 2), (tw, th, t), side, layer),
+        plate("Armor_TurretLeft", (-tw / 2 + t / 2, th / 2, mid_z), (t, th, tl - 2 * t), side,
+              layer),
+        plate("Armor_TurretRight", (tw / 2 - t / 2, th / 2, mid_z), (t, th, tl - 2 * t), side,
+              layer),
+        plate("Armor_TurretTop", (0, th - t / 2, mid_z), (tw - 2 * t, t, tl - 2 * t), side,
+              layer),
+    ]
+
+
+def explosion_effect(catalogue, look):
+    """The wreck's fire and smoke, inactive until the tank dies."""
+    return {"template": catalogue["effects"]["tankExplosion"], "name": "Explosion",
+            "active": False, "position": r4([0.0, float(look["hullHeight"]), 0.0])}
+
+
+def turret_values(entry):
+    """How the turret and gun move: self-propelled guns traverse only within their mount."""
+    limited = entry["look"]["turretRearReach"] >= 0.65
+    values = {"turretSpeed": float(entry["turretSpeed"]), "cannonSpeed": 10.0,
+              "isLimit": limited, "minTurretAngle": -35.0 if limited else -30.0,
+              "maxTurretAngle": 35.0 if limited else 30.0, "minCannonAngle": -10.0,
+              "maxCannonAngle": 35.0 if entry["shell"]["kind"] == "HE" else 25.0}
+    return values
+
+
+def shell_template(entry, catalogue):
+    """The shell this tank's gun fires: the game's armour-piercing or high-explosive shell
+    with this gun's values. Shells fly straight (no gravity), where the gun's sight points."""
+    shell, fx = entry["shell"], catalogue["effects"]
+    base_name = fx["heShell"] if shell["kind"] == "HE" else fx["apShell"]
+    tree = json.loads((ASSETS / "templates" / f"{base_name}.json").read_text(encoding="utf-8"))
+    tree["name"] = "Shell" + entry["template"]
+    for component in tree["components"]:
+        if component["type"] == "SimpleBullet":
+            component.update({"bulletSpeed": float(shell["speed"]),
+                              "penetration": float(shell["penetration"]),
+                              "damage": float(shell["damage"])})
+        elif component["type"] == "SimpleHEBullet":
+            component.update({"bulletSpeed": float(shell["speed"]),
+                              "damage": float(shell["damage"]),
+                              "delayTime": float(shell["delayTime"])})
+    return tree
+
+
+def battle_template(entry, catalogue, player):
+    """A battle tank: the combat model's components on the tank's tree, dressed by its look."""
+    look = entry["look"]
+    layout = Layout(look)
+    drive = drive_values(entry, layout)
+    layer = BODY_LAYER
+    gear, left_visual, right_visual = running_gear(layout)
+    left_nodes, left = wheel_colliders(layout, drive, -1)
+    right_nodes, right = wheel_colliders(layout, drive, 1)
+    turret_path = "MainBody/Turret/Turret_Base"
+    cannon_path = "MainBody/Turret/Cannon_Base"
+    camera_path = "MainBody/Look_At_Point/Main Camera"
+    calibre = look["gunCalibre"]
+
+    body_components = [
+        {"type": "Rigidbody", "mass": drive["mass"], "drag": 0.05, "angularDrag": 0.8},
+        {"type": "MainBody_Setting_CS", "tankMass": drive["mass"]},
+        {"type": "SimpleTankController", "cannon": ref(cannon_path)},
+        {"type": "SimpleTank", "turnSpeed": float(drive["turnSpeed"]),
+         "maxTorque": drive["maxTorque"], "maxBrakeTorque": drive["maxBrakeTorque"],
+         "maxSpeed": drive["maxSpeed"],
+         "leftWheelColliders": [ref("MainBody/" + n) for n in left],
+         "rightWheelColliders": [ref("MainBody/" + n) for n in right],
+         "visualLeftWheels": [ref("MainBody/" + n) for n in left_visual],
+         "visualRightWheels": [ref("MainBody/" + n) for n in right_visual]},
+    ]
+    if player:
+        body_components.append(dict({"type": "SimpleTurret", "isAming": True,
+                                     "turretBase": ref(turret_path),
+                                     "cannonBase": ref(cannon_path),
+                                     "mainCamera": ref(camera_path),
+                                     "lockLayer": 1 << BODY_LAYER_NUMBER},
+                                    **turret_values(entry)))
+    else:
+        body_components.append({"type": "VisibleController"})
+
+    turret = node("Turret", layout.turret, components=[{"type": "Turret_Finishing_CS"}],
+                  children=[
+        node("Turret_Base", (0, 0, 0), children=turret_plates(entry, layer)),
+        node("Cannon_Base", layout.cannon, components=[{
+            "type": "SimpleCannon", "bullet": "Shell" + entry["template"],
+            "MuzzleFire_Object": catalogue["effects"]["muzzleFlash"],
+            "mainRigidbody": ref("MainBody"), "recoilForce": r4(round(4000 + calibre * 40000, -2)),
+            "isKarl": entry["shell"]["kind"] == "HE"}]),
+        node("Barrel_Base", layout.barrel, components=[
+            {"type": "Recoil_Brake_CS", "Total_Time": 0.8, "Recoil_Length": r4(calibre * 3.5),
+             "Motion_Curve": RECOIL_CURVE}],
+             children=[node("BulletGenerator", layout.muzzle)]),
+    ])
+    discovery = node("DiscoveryCollider", (0, look["hullHeight"] * 0.5, 0),
+                     layer=PLAYER_DISCOVERY_LAYER if player else ENEMY_DISCOVERY_LAYER,
+                     components=[{"type": "SphereCollider", "isTrigger": True,
+                                  "radius": r4(look["hullWidth"] * 0.45)}])
+    children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer) + [
+        discovery, turret, explosion_effect(catalogue, look)]
+    top = look["hullHeight"] + look["turretHeight"]
+    if player:
+        distance = r4(8.0 + look["hullLength"] * 0.9)
+        children.append(node("Look_At_Point", (0, top + 1.2, 0), children=[
+            node("Main Camera", (0, 0, -distance), (10, 0, 0), tag="MainCamera", components=[
+                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 900},
+                {"type": "AudioListener"},
+                {"type": "Camera_Distance_CS", "startDistance": distance,
+                 "normalFieldOfView": 60.0}])]))
+    else:
+        children.append(node("AI", components=[
+            {"type": "AI", "discoveryLayer": 1 << PLAYER_DISCOVERY_LAYER, "searchRadius": 120.0,
+             "discoveryCollider": ref("MainBody/DiscoveryCollider"),
+             "tankController": ref("MainBody"), "simpleTurret": ref("MainBody/AI")},
+            dict({"type": "SimpleTurret", "turretBase": ref(turret_path),
+                  "cannonBase": ref(cannon_path)}, **turret_values(entry))]))
+        children.append(node("HealthBar", components=[
+            {"type": "HealthBar", "offset": [0.0, r4(top + 1.8), 0.0], "size": [110.0, 12.0],
+             "referenceDistance": 40.0}]))
+    main_body = node("MainBody", (0, -layout.groundY, 0), tag="Tank", layer=layer,
+                     components=body_components, children=children)
+    status = {"type": "SimpleTankStatus", "fullHP": entry["hp"],
+              "reloadTime": float(entry["reloadTime"]), "mainBody": ref("MainBody"),
+              "explosionEffect": ref("MainBody/Explosion"), "simpleTank": ref("MainBody")}
+    if player:
+        status["cameraCS"] = ref(camera_path)
+    else:
+        status["selfAI"] = ref("MainBody/AI")
+    return node(entry["name"], components=[
+        status, {"type": "Tank_ID_Control_CS", "isPlayer": player}, model_component(look)],
+        children=[main_body])
+
+
+def dump(value, indent=0):
+    """JSON with one object node per line block: short lists and components stay inline."""
+    pad = "  " * indent
+    if isinstance(value, dict) and ("children" in value or "components" in value):
+        lines = []
+        for key, v in value.items():
+            if key == "children":
+                inner = ",\n".join(pad + "    " + dump(c, indent + 2) for c in v)
+                lines.append(f'{pad}  "children": [\n{inner}\n{pad}  ]')
+            elif key == "components":
+                inner = ",\n".join(pad + "    " + json.dumps(c) for c in v)
+                lines.append(f'{pad}  "components": [\n{inner}\n{pad}  ]')
+            else:
+                lines.append(f"{pad}  {json.dumps(key)}: {json.dumps(v)}")
+        return "{\n" + ",\n".join(lines) + "\n" + pad + "}"
+    return json.dumps(value)
+
+
+def showroom_scene(catalogue):
+    """Every tank lined up on a levelled parade ground of the battle map: the player tanks in
+    two rows, the enemies behind, and a camera in front."""
+    rows = [[f"ShowcaseTank{t['id']:02d}" for t in catalogue["tanks"][:6]],
+            [f"ShowcaseTank{t['id']:02d}" for t in catalogue["tanks"][6:]],
+            [e["template"].replace("EnemyTank", "EnemyShowcase") for e in catalogue["enemies"]]]
+    parade = []
+    for row, names in enumerate(rows):
+        for k, name in enumerate(names):
+            x = (k - (len(names) - 1) / 2) * 9.0
+            parade.append({"template": name, "position": r4([float(x), 0.0, row * 13.0 - 13.0]),
+                           "rotation": [0.0, 200.0, 0.0]})
+    parade.append(node("Main Camera", (0, 11, -47), (14, 0, 0), tag="MainCamera",
+                       components=[{"type": "Camera", "fieldOfView": 50, "farClipPlane": 900}]))
+    ground = node("FlatGround_Showroom", (-100, 0, -20), children=parade)
+    return {"objects": [{"template": "Battlefield", "children": [ground]}]}
+
+
+def outputs(catalogue):
+    """Every generated file: path below assets/ and its text."""
+    files = {}
+    for entry in catalogue["tanks"]:
+        files[f"templates/ShowcaseTank{entry['id']:02d}.json"] = showcase_template(entry)
+        files[f"templates/{entry['template']}.json"] = battle_template(entry, catalogue, True)
+        files[f"templates/Shell{entry['template']}.json"] = shell_template(entry, catalogue)
+    for k, entry in enumerate(catalogue["enemies"]):
+        files[f"templates/EnemyShowcase{k}.json"] = showcase_template(entry)
+        files[f"templates/{entry['template']}.json"] = battle_template(entry, catalogue, False)
+        files[f"templates/Shell{entry['template']}.json"] = shell_template(entry, catalogue)
+    texts = {name: dump(tree) + "\n" for name, tree in files.items()}
+    texts["scenes/TankShowroom.json"] = dump(showroom_scene(catalogue)["objects"][0]).join(
+        ["{\"objects\": [\n", "\n]}\n"])
+    return texts
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the committed templates instead of writing")
+    args = parser.parse_args()
+    catalogue = json.loads(CATALOGUE.read_text(encoding="utf-8"))
+    stale = []
+    for name, text in outputs(catalogue).items():
+        path = ASSETS / name
+        if args.check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(name)
+        else:
+            path.write_text(text, encoding="utf-8")
+    if stale:
+        print("templates differ from the catalogue: " + ", ".join(stale), file=sys.stderr)
+        print("re-run: python3 tools/generate_tanks.py", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
