@@ -93,6 +93,9 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
+    // The sound bank takes a quarter of a second to synthesise: it builds while the files
+    // load and the window opens, and is ready before anything that plays it is made.
+    std::jthread synth([] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
@@ -172,7 +175,7 @@ bool GameApp::Boot(std::string& error) {
     renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
     renderer_->SetOverlaySource(&ui);
     ConfigureRenderer(*renderer_);
-    engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
+    synth.join();
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
     world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
