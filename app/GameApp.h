@@ -3,6 +3,7 @@
 #include "LaunchOptions.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
+#include "platform/core/Object.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,8 +12,10 @@
 
 class ReplayPlayback;
 class ReplaySession;
+class SpectatorStats;
 
 namespace engine {
+class FreeCamera;
 class GameObject;
 class GraphicsContext;
 class Input;
@@ -39,6 +42,10 @@ class GameApp {
     // Hands the tank and mode to the carrier, as the start menu would.
     bool ApplyBattleSetup(std::string& error);
     bool CreateGraphics(std::string& error);
+    // Makes the loaded battle a spectator battle: a free camera and the battle's figures.
+    void SetUpSpectator();
+    // The spectator battle's figures as one JSON line on stdout.
+    void PrintSpectatorSummary();
     void AddViewer();
     int RunHeadless();
     int RunWindowed();
@@ -70,6 +77,7 @@ class GameApp {
     std::unique_ptr<ScenarioRunner> runner_;
     std::optional<int> tank_;  // the battle set-up asked for
     bool noEnemy_ = false;
+    uint64_t seed_ = 0;  // the seed the world was made with
     std::filesystem::path assets_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     // The graphics context outlives the world and its renderer.
@@ -80,6 +88,9 @@ class GameApp {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<ReplayPlayback> playback_;
     std::unique_ptr<ReplaySession> session_;
-    std::string watchFile_;   // a recorded battle asked for from the menu
-    int battlesStarted_ = 1;  // --battles: battles begun so far
+    std::string watchFile_;      // a recorded battle asked for from the menu
+    int battlesStarted_ = 1;     // --battles: battles begun so far
+    bool spectateNext_ = false;  // --battles --spectate: the battle loading is watched too
+    engine::Ref<SpectatorStats> spectator_;
+    engine::Ref<engine::FreeCamera> spectatorCamera_;
 };

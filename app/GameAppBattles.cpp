@@ -3,6 +3,7 @@
 #include "GameApp.h"
 #include "ReplaySession.h"
 #include "StateHash.h"
+#include "ai/SpectatorStats.h"
 #include "platform/core/Json.h"
 #include "platform/core/Utf8.h"
 #include "platform/scene/World.h"
@@ -40,6 +41,7 @@ bool GameApp::NextBattle(double& deadline) {
     }
     world_->random().Seed(options_.seed + static_cast<uint64_t>(battlesStarted_));
     world_->LoadScene(kBattleScene);
+    spectateNext_ = options_.spectate;
     ++battlesStarted_;
     deadline += *options_.seconds;
     return true;
@@ -54,5 +56,8 @@ void GameApp::PrintBattleLine(const std::filesystem::path& file, uint64_t hash) 
     line["hash"] = engine::Value(StateHash::Text(hash));
     line["frames"] = engine::Value(world_->time().frameCount());
     line["rssKiB"] = engine::Value(ResidentKiB());
+    if (SpectatorStats* stats = spectator_.get()) {
+        line["spectator"] = stats->Summary();
+    }
     std::cout << engine::Json::Write(engine::Value(std::move(line))) << std::endl;
 }

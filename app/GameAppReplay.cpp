@@ -65,6 +65,7 @@ bool GameApp::StartRecording(std::string& error) {
     run.scene = scenario_ ? scenario_->scene : options_.scene;
     run.tank = options_.tank ? options_.tank : scenario_ ? scenario_->tank : std::nullopt;
     run.noEnemy = options_.noEnemy || (scenario_ && scenario_->noEnemy);
+    run.spectate = options_.spectate;
     run.ads = options_.ads;
     settings.recordFile = options_.recordFile;
     settings.battleScene = kBattleScene;
@@ -106,6 +107,11 @@ void GameApp::BeforeFrame(float deltaTime) {
 void GameApp::AfterFrame() {
     if (session_) {
         session_->AfterFrame();
+    }
+    // --battles --spectate: each new battle is watched as the first one, right after its load.
+    if (spectateNext_ && world_->activeSceneName() == kBattleScene) {
+        spectateNext_ = false;
+        SetUpSpectator();
     }
 }
 

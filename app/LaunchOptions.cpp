@@ -55,7 +55,7 @@ int CheckReplayOptions(const CLI::App& cli, const LaunchOptions& options) {
         return cli.count("--speed") > 0 ? refuse("--speed", "only with --replay") : 0;
     }
     for (const char* name : {"--scene", "--tank", "--no-enemy", "--seed", "--seconds", "--frames",
-                             "--scenario", "--record", "--ads", "--battles"}) {
+                             "--scenario", "--record", "--ads", "--battles", "--spectate"}) {
         if (cli.count(name) > 0) {
             return refuse(name, "not allowed with --replay (the replay sets up its run)");
         }
@@ -103,6 +103,9 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
             },
             "a tank id (a whole number, 0 or more)"));
     cli.add_flag("--no-enemy", options.noEnemy, "Start the battle without enemy tanks");
+    cli.add_flag("--spectate", options.spectate,
+                 "Watch the battle (--scene 02GameScene): the enemy tanks fight each other and "
+                 "a player's tank that stands still; a JSON summary line at the end");
     std::string seedText;
     cli.add_option("--seed", seedText, "Seed of the game's random source (default 0)")
         ->check(Check(

@@ -50,6 +50,8 @@ struct LaunchOptions {
     float replaySpeed = 1.0f;
     /// Battles to play one after another (each for `seconds`, with the next seed).
     int battles = 1;
+    /// Spectator battle: the enemies fight each other and a player's tank that stands still.
+    bool spectate = false;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

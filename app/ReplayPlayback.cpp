@@ -77,6 +77,7 @@ void ReplayPlayback::SetUp(LaunchOptions& options) const {
     options.seedGiven = true;
     options.tank = h.tank;
     options.noEnemy = h.noEnemy;
+    options.spectate = h.spectate;
     options.ads = h.ads;
     options.seconds.reset();
     options.frames.reset();

@@ -52,17 +52,22 @@ for b in "$build" "${replayBuilds[@]}"; do
     fi
 done
 mkdir -p "$out"
-rm -rf "$out/replays" "$out/prefs.json"
+rm -rf "$out/replays" "$out/prefs.json" "$out/assets"
+# The game's data as it stands now: a checkout that moves on under a long run must not
+# change the battles or their replays.
+cp -r "$root/assets" "$out/assets"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 export MESA_SHADER_CACHE_DISABLE=true
 unset DISPLAY
-# Sanitizer builds: leaks are reported at exit, any report ends the run with its status.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# Sanitizer builds: leaks are reported at exit, any report ends the run with its status. A
+# small quarantine of freed memory, so that resident memory shows what the game holds rather
+# than the sanitizer's 256 MiB of freed blocks filling up.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=16}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 start=$(date +%s)
 "$build/app/tankbattle" --headless --scene 02GameScene "${game[@]}" --seed "$seed" \
-    --seconds "$seconds" --battles "$battles" --prefs "$out/prefs.json" \
+    --seconds "$seconds" --battles "$battles" --prefs "$out/prefs.json" --assets "$out/assets" \
     >"$out/battles.jsonl" 2>"$out/game.log" &
 gamePid=$!
 
@@ -72,15 +77,18 @@ gamePid=$!
 checked=0
 check_new() {
     local total line file rb
-    total=$(grep -c . "$out/battles.jsonl" || true)
+    # Battle lines only (a spectator run ends with a summary line of its own).
+    total=$(grep -c '"battle":' "$out/battles.jsonl" || true)
     while [ "$checked" -lt "$total" ]; do
         checked=$((checked + 1))
-        line=$(sed -n "${checked}p" "$out/battles.jsonl")
+        line=$(grep '"battle":' "$out/battles.jsonl" | sed -n "${checked}p")
         file=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["replay"])' "$line")
         for rb in "${replayBuilds[@]}"; do
-            "$rb/app/tankbattle" --replay "$file" --headless 2>>"$out/replay.log" |
+            "$rb/app/tankbattle" --replay "$file" --headless --assets "$out/assets" \
+                2>>"$out/replay.log" |
                 python3 -c 'import json, sys
 lines = [json.loads(l) for l in sys.stdin if l.strip()]
+lines = [l for l in lines if "hash" in l]
 r = lines[-1] if lines else {"replay": sys.argv[2], "failed": True}
 r["build"] = sys.argv[1]
 print(json.dumps(r))' "$(basename "$rb")" "$file" >>"$out/replays.jsonl" || true
@@ -100,7 +108,7 @@ total=$(($(date +%s) - start))
 python3 - "$out" "$status" "$battles" "$played" "$total" <<'PYEOF'
 import json, re, sys
 out, status, wanted, played, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
-lines = [json.loads(l) for l in open(out + "/battles.jsonl") if l.strip()]
+lines = [json.loads(l) for l in open(out + "/battles.jsonl") if '"battle":' in l]
 replays, builds = {}, []
 for l in open(out + "/replays.jsonl"):
     if l.strip():
