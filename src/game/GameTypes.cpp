@@ -3,6 +3,7 @@
 #include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
+#include "input/InputTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterInputTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
     RegisterContentTypes(registry);
