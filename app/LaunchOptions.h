@@ -40,6 +40,8 @@ struct LaunchOptions {
     std::optional<int> tank;
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
+    /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
+    std::string inputMode;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.
