@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// What the command line asked for.
 struct LaunchOptions {
@@ -42,6 +43,7 @@ struct LaunchOptions {
     bool noEnemy = false;
     /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
     std::string inputMode;
+    std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

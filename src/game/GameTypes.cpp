@@ -3,7 +3,9 @@
 #include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
+#include "frontend/FrontendTypes.h"
 #include "input/InputTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -20,6 +22,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
     RegisterInputTypes(registry);
+    RegisterFrontendTypes(registry);
+    RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
     RegisterContentTypes(registry);
