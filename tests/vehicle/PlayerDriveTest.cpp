@@ -144,12 +144,11 @@ TEST_F(PlayerDriveTest, ItClimbsAHillThenStopsOnTheSlopeWithoutSinkingOrCreeping
     ASSERT_TRUE(slope) << "no even slope on the map";
     // Set down lying along the slope, as it would arrive there.
     Place("PlayerTank05", slope->point, slope->uphillYaw, slope->normal);
-    if (std::getenv("DBG")) { for (int k=0;k<30;++k){ if(k==5) scene.Keys({Key::W}, true); if (k==20) scene.Keys({Key::W}, false); scene.Seconds(0.25f); auto v=body->velocity(); printf("t=%.2f pos=(%.2f %.2f %.2f) fwd=(%.2f %.2f %.2f) up=(%.2f %.2f %.2f) v=(%.2f %.2f %.2f) L=%.2f pb=%d yaw=%.1f slope=%.1f\n", scene.world->time().time(), Hull().position().x,Hull().position().y,Hull().position().z, Hull().forward().x,Hull().forward().y,Hull().forward().z, Hull().up().x,Hull().up().y,Hull().up().z, v.x,v.y,v.z, drive->L_Speed_Rate, drive->Parking_Brake, slope->uphillYaw, slope->degrees);
-      for (const char* w : {"MainBody/RoadWheels/RoadWheel_L0", "MainBody/RoadWheels/RoadWheel_L5", "MainBody/RoadWheels/RoadWheel_R0", "MainBody/RoadWheels/Sprocket_L"}) { auto& b = vehicle_scenes::At<engine::Rigidbody>(*tank, w); glm::vec3 gp; auto n = TerrainNormal(*scene.physics, b.position().x, b.position().z, &gp); (void)n; printf("   %s spin=%.2f cap=%.2f y=%.2f ground=%.2f gap=%.3f\n", w, glm::dot(b.angularVelocity(), b.transform().up()), b.maxAngularVelocity(), b.position().y, gp.y, b.position().y - gp.y - vehicle_scenes::At<engine::SphereCollider>(*tank, w).radius()); } { glm::vec3 gp; TerrainNormal(*scene.physics, Hull().position().x, Hull().position().z, &gp); printf("   hull above ground %.3f\n", Hull().position().y - gp.y); } } }
     const float startHeight = Hull().position().y;
+    // From a standstill the drive ramps up over its acceleration time.
     scene.Keys({Key::W}, true);
-    scene.Seconds(3.0f);
-    EXPECT_GT(Hull().position().y - startHeight, 1.5f) << "climbed " << slope->degrees;
+    scene.Seconds(5.0f);
+    EXPECT_GT(Hull().position().y - startHeight, 2.0f) << "climbing " << slope->degrees;
     EXPECT_GT(ForwardSpeed(), 2.0f);
     scene.Keys({Key::W}, false);
     scene.Seconds(3.0f);
@@ -191,14 +190,15 @@ std::vector<float> DriveAndRecord(uint64_t seed) {
     VehicleWorld scene(seed);
     engine::GameObject& map = scene.Map();
     const glm::vec3 spawn = map.transform().Find("SpawnPoints/Spawn08")->position();
-    engine::GameObject& tank = scene.PlayerTank("PlayerTank07", spawn + glm::vec3(0, 0.6f, 0), 75.0f);
+    engine::GameObject& tank =
+        scene.PlayerTank("PlayerTank07", spawn + glm::vec3(0, 0.6f, 0), 75.0f);
     const struct {
         int frame;
         Key key;
         bool down;
-    } script[] = {{60, Key::W, true},   {240, Key::D, true},  {330, Key::D, false},
-                  {420, Key::A, true},  {450, Key::W, false}, {540, Key::A, false},
-                  {560, Key::S, true},  {680, Key::S, false}};
+    } script[] = {{60, Key::W, true},  {240, Key::D, true},  {330, Key::D, false},
+                  {420, Key::A, true}, {450, Key::W, false}, {540, Key::A, false},
+                  {560, Key::S, true}, {680, Key::S, false}};
     int frame = 0;
     for (const auto& event : script) {
         scene.Frames(event.frame - frame);
