@@ -9,7 +9,8 @@ kind="${1:-release}"
 jobs="$(nproc)"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh"
+        -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh")
     # Clones in other folders share cache entries: paths are taken relative to the checkout.
     export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
     # Precompiled headers: ccache must not hash their #define state or file times.

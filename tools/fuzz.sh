@@ -25,7 +25,8 @@ esac
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh"
+        -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh")
     export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 fi
 build="$root/build-fuzz"
