@@ -5,6 +5,7 @@
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "input/InputTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     engine::RegisterReplayTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterInputTypes(registry);
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
