@@ -281,8 +281,10 @@ int GameApp::Run() {
         PrintSpectatorSummary();
     }
     if (logListener != 0) {
-        // What the world and the store log on the way out are JSON lines too.
+        // What the world and the store log on the way out are JSON lines too. A recording
+        // left by a boot that failed lets go of the world first.
         runner_.reset();
+        session_.reset();
         world_.reset();
         if (prefs_) {
             prefs_->SaveIfDirty();

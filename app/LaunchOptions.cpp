@@ -54,8 +54,9 @@ int CheckReplayOptions(const CLI::App& cli, const LaunchOptions& options) {
     if (options.replayFile.empty()) {
         return cli.count("--speed") > 0 ? refuse("--speed", "only with --replay") : 0;
     }
-    for (const char* name : {"--scene", "--tank", "--no-enemy", "--seed", "--seconds", "--frames",
-                             "--scenario", "--record", "--ads", "--battles", "--spectate"}) {
+    for (const char* name :
+         {"--scene", "--tank", "--no-enemy", "--seed", "--seconds", "--frames", "--scenario",
+          "--record", "--ads", "--battles", "--spectate", "--input"}) {
         if (cli.count(name) > 0) {
             return refuse(name, "not allowed with --replay (the replay sets up its run)");
         }

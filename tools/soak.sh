@@ -78,7 +78,8 @@ checked=0
 check_new() {
     local total line file rb
     # Battle lines only (a spectator run ends with a summary line of its own).
-    total=$(grep -c '"battle":' "$out/battles.jsonl" || true)
+    total=$(grep -c '"battle":' "$out/battles.jsonl" 2>/dev/null || true)
+    total=${total:-0}
     while [ "$checked" -lt "$total" ]; do
         checked=$((checked + 1))
         line=$(grep '"battle":' "$out/battles.jsonl" | sed -n "${checked}p")

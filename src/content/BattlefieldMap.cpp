@@ -466,7 +466,9 @@ void BattlefieldMap::BuildWoods() {
     const int copses = std::max(1, treeCount / 16);
     int planted = 0;
     for (int c = 0; c < copses * 8 && planted < treeCount * 4 / 5; ++c) {
-        const glm::vec2 centre(rng.Range(-playable, playable), rng.Range(-playable, playable));
+        // One draw after the other, z first: a call's arguments come in the compiler's order.
+        const float centreZ = rng.Range(-playable, playable);
+        const glm::vec2 centre(rng.Range(-playable, playable), centreZ);
         if (!IsOpen(centre.x, centre.y, 15.0f)) {
             continue;
         }
@@ -523,8 +525,9 @@ void BattlefieldMap::BuildRocks() {
         }
         const int cluster = onRidge ? 1 : rng.Range(1, 4);
         for (int k = 0; k < cluster && made < rockCount; ++k) {
-            const glm::vec2 p = at + glm::vec2(rng.Range(-4.0f, 4.0f), rng.Range(-4.0f, 4.0f)) *
-                                         static_cast<float>(k);
+            const float offsetZ = rng.Range(-4.0f, 4.0f);
+            const glm::vec2 p =
+                at + glm::vec2(rng.Range(-4.0f, 4.0f), offsetZ) * static_cast<float>(k);
             const float scale = onRidge ? rng.Range(1.5f, 4.0f) : rng.Range(0.7f, 2.6f);
             engine::GameObject& rock = Make("Rock", rocks.transform());
             rock.transform().SetPositionAndRotation(

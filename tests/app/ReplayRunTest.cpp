@@ -91,7 +91,9 @@ TEST_F(ReplayRunTest, DrivenBattleReplaysToItsRecordedStateHeadlessTwiceAndInAWi
     EXPECT_EQ(a.hash, a.recorded);
     EXPECT_EQ(a.frames, 360);
 
-    const GameResult windowed = Run("--replay " + file + " --speed 4" + prefsArg);
+    // A window: SDL's video driver leaves a few allocations behind at exit, not ours to free.
+    const GameResult windowed = Run("--replay " + file + " --speed 4" + prefsArg,
+                                    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ");
     ASSERT_EQ(windowed.code, 0) << windowed.err;
     EXPECT_EQ(ReadLine(windowed).hash, a.hash);
 

@@ -542,10 +542,23 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderState& st) {
     st.inWorld = true;
 }
 
+// A world left empty (a scene unloaded) starts again as a new one would: Bullet numbers its
+// broadphase proxies on and orders contact pairs by those numbers, so a battle that follows
+// another must not inherit them, or its replay in a fresh run would part from it.
+static void RestartIfEmpty(btDiscreteDynamicsWorld& dynamics, btDbvtBroadphase& broadphase,
+                           btCollisionDispatcher& dispatcher,
+                           btSequentialImpulseConstraintSolver& solver) {
+    if (dynamics.getNumCollisionObjects() == 0) {
+        broadphase.resetPool(&dispatcher);
+        solver.reset();
+    }
+}
+
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderState& st) {
     if (st.inWorld) {
         dynamics.removeCollisionObject(st.object.get());
         st.inWorld = false;
+        RestartIfEmpty(dynamics, broadphase, dispatcher, solver);
     }
     st.object.reset();
 }
@@ -571,6 +584,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& st) {
     if (st.inWorld) {
         dynamics.removeRigidBody(st.body.get());
         st.inWorld = false;
+        RestartIfEmpty(dynamics, broadphase, dispatcher, solver);
     }
 }
 
