@@ -4,6 +4,7 @@
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "input/InputTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCoreTypes(registry);
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
+    RegisterInputTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
     RegisterContentTypes(registry);

@@ -150,6 +150,20 @@ struct StartedTouch {
     Ref<Collider> b;
 };
 
+/// Bullet's world with each body's spin cap (an infinite angular drag caps it at 0) applied
+/// inside the step, not only after it: once the step's torques have been added to the spin
+/// (before the contacts are solved) and again on the solved spin (before it moves the body).
+/// So a wheel capped at 0 neither turns nor pushes the ground with the torque still applied
+/// to it, and stays locked like a braked wheel.
+class CappedDynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+};
+
 // Conversions.
 inline btVector3 ToBt(const glm::vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -246,7 +260,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    physics_detail::CappedDynamicsWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::array<uint32_t, kLayerCount> collideMask{};

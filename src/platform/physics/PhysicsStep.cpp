@@ -40,7 +40,56 @@ void ForEachReceiver(GameObject& object, Fn&& fn) {
     }
 }
 
+// The spin cap of a simulated body, or a negative value for one that takes none.
+float SpinCap(const btRigidBody& body) {
+    const auto* info = static_cast<const ObjectInfo*>(body.getUserPointer());
+    const Rigidbody* rb = info != nullptr ? info->body : nullptr;
+    if (rb == nullptr || rb->isKinematic() || !body.isActive()) {
+        return -1.0f;
+    }
+    return std::isfinite(rb->angularDrag()) ? std::max(0.0f, rb->maxAngularVelocity()) : 0.0f;
+}
+
 }  // namespace
+
+void physics_detail::CappedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const float cap = SpinCap(body);
+        if (cap < 0.0f) {
+            continue;
+        }
+        const btVector3 torque = body.getTotalTorque();
+        const btVector3 spin =
+            body.getAngularVelocity() + body.getInvInertiaTensorWorld() * torque * timeStep;
+        const float rate = spin.length();
+        if (rate <= cap) {
+            continue;  // the solver adds the torque as usual
+        }
+        // Over the cap: the torque goes into the spin here, clamped, and not again.
+        const btVector3 force = body.getTotalForce();
+        body.clearForces();
+        body.applyCentralForce(force);
+        body.setAngularVelocity(rate > 0.0f ? spin * (cap / rate) : btVector3(0, 0, 0));
+    }
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+void physics_detail::CappedDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const float cap = SpinCap(body);
+        if (cap < 0.0f) {
+            continue;
+        }
+        const btVector3 w = body.getAngularVelocity();
+        const float spin = w.length();
+        if (spin > cap) {
+            body.setAngularVelocity(spin > 0.0f ? w * (cap / spin) : btVector3(0, 0, 0));
+        }
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
 
 void PhysicsWorld::Impl::Step(World& world, float step) {
     (void)world;

@@ -108,6 +108,10 @@ PhysicsWorld::Impl::Impl()
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     queryObject.setCollisionShape(&querySphere);
+    // Query scratch sized up front, so that a query meeting more candidates than any before
+    // it does not allocate in the middle of a running scene.
+    candidates.reserve(256);
+    overlapScratch.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
