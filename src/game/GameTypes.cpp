@@ -4,6 +4,7 @@
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "gunnery/GunneryTypes.h"
 #include "input/InputTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterInputTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
+    RegisterGunneryTypes(registry);
     RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }
