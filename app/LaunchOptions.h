@@ -42,6 +42,8 @@ struct LaunchOptions {
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
+    /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
+    std::string inputMode;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

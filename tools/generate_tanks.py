@@ -210,8 +210,11 @@ WHEEL_FRICTION = 1.0          # the tyres' and treads' grip (averaged with the g
 PLAYER_ACCELERATION = 4.5     # m/s² the drive torque can give the whole tank
 STEERED_AXLES = 2             # a wheeled vehicle steers with its front axles
 STEER_ANGLES = [32.0, 16.0]   # their steering angle at full input, front first
-STEER_SPRING = {"spring": 60000.0, "damper": 3000.0, "targetPosition": 0.0}
-KNUCKLE_OFFSET = 0.12         # the wheel's offset outward from its steering axis
+STEER_SPRING = {"spring": 120000.0, "damper": 4000.0, "targetPosition": 0.0}
+# The wheel sits just outboard of its steering axis, so that the tyre's pull hardly turns it;
+# the knuckle is as heavy as a wheel and nearly as wide, so that its spring holds the angle.
+KNUCKLE_OFFSET = 0.03
+KNUCKLE_RADIUS_SHARE = 0.75
 LOOK_SPEED = 240.0            # degrees of yaw for a swipe across the whole screen
 
 
@@ -265,7 +268,7 @@ def physical_running_gear(layout, gear):
                 wheels.append(node(knuckle, (y, inboard, z), layer=WHEEL_LAYER, components=[
                     {"type": "Rigidbody", "mass": gear["wheelMass"], "drag": 0.0,
                      "angularDrag": 0.0},
-                    {"type": "SphereCollider", "radius": 0.15},
+                    {"type": "SphereCollider", "radius": r4(radius * KNUCKLE_RADIUS_SHARE)},
                     {"type": "HingeJoint", "connectedBody": ref("MainBody"),
                      "axis": [1.0, 0.0, 0.0], "useSpring": True, "spring": STEER_SPRING,
                      "useLimits": True, "limits": {"min": -40.0, "max": 40.0}},
