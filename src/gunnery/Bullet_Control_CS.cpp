@@ -36,13 +36,8 @@ void Bullet_Control_CS::Start() {
 
 void Bullet_Control_CS::Carry(engine::GameObject& combatShell, bool straight) {
     rider = &combatShell;
-    // Its look stays hidden: this shell is the one seen.
-    for (engine::Transform* child : combatShell.transform().children()) {
-        child->gameObject().SetActive(false);
-    }
-    // Kept out of every ray and, by the layer table, out of contact with this shell. It
-    // stays a light body of its own, so that striking a tank it pushes as a shell does.
-    combatShell.SetLayer(Layers::IgnoreRaycast);
+    // Out of the world until released: no look, no contact with this shell, no rays.
+    combatShell.SetActive(false);
     if (thisRigidbody) {
         thisRigidbody->SetUseGravity(!straight);
     }
@@ -50,11 +45,12 @@ void Bullet_Control_CS::Carry(engine::GameObject& combatShell, bool straight) {
 
 void Bullet_Control_CS::FixedUpdate() {
     engine::Rigidbody* body = thisRigidbody.get();
-    if (body == nullptr) {
+    if (body == nullptr || done_) {
         return;
     }
     const glm::vec3 position = body->position();
     const glm::vec3 velocity = body->velocity();
+    stepStart_ = position;
     if (velocity != glm::vec3(0.0f)) {
         body->SetRotation(engine::math::LookRotation(velocity));
     }
@@ -68,29 +64,45 @@ void Bullet_Control_CS::FixedUpdate() {
             physics->Raycast(ray.origin, ray.direction, hit, reach, layerMask)) {
             nextPos = hit.point;
             isDetecting = false;
+            // The combat shell covers the last stretch and strikes the surface itself.
+            if (rider) {
+                Release(position);
+            }
         }
     } else {
         body->SetPosition(nextPos);
     }
-    // The rider starts every step where this shell is, at its velocity: on the surface
-    // point once found, so that both touch what this shell touches.
-    if (engine::GameObject* combat = rider.get()) {
-        if (auto* riderBody = combat->GetComponent<engine::Rigidbody>()) {
-            riderBody->SetPosition(body->position());
-            riderBody->SetRotation(body->rotation());
-            riderBody->SetVelocity(body->velocity());
-        }
+}
+
+void Bullet_Control_CS::Release(const glm::vec3& from) {
+    engine::GameObject* combat = rider.get();
+    rider = nullptr;
+    done_ = true;
+    if (combat != nullptr) {
+        const engine::Rigidbody* body = thisRigidbody.get();
+        const glm::vec3 velocity = body != nullptr ? body->velocity() : glm::vec3(0.0f);
+        const glm::quat heading = velocity != glm::vec3(0.0f) ? engine::math::LookRotation(velocity)
+                                                              : transform().rotation();
+        // The combat shell sets its speed along its forward axis when it starts.
+        combat->transform().SetPositionAndRotation(from, heading);
+        combat->SetActive(true);
     }
+    gameObject().SetActive(false);
+    world().Destroy(gameObject());
 }
 
 void Bullet_Control_CS::OnCollisionEnter(const engine::Collision& /*collision*/) {
     if (done_) {
         return;
     }
+    // Touched before the look-ahead saw it (something moved into the flight, or a layer the
+    // ray skips): the combat shell flies this step again from where it began.
+    if (rider) {
+        Release(stepStart_);
+        return;
+    }
     done_ = true;
-    // A riding combat shell touches what this one touches and shows its own effect there
-    // (the blast, or the break-up of a shell that failed on armour).
-    if (Explosion_Object && !rider) {
+    if (Explosion_Object) {
         world().Instantiate(*Explosion_Object, transform().position(),
                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
@@ -98,7 +110,7 @@ void Bullet_Control_CS::OnCollisionEnter(const engine::Collision& /*collision*/)
 }
 
 void Bullet_Control_CS::OnDestroy() {
-    // The combat shell ends with the flight it rode.
+    // A combat shell never released ends with the flight it rode.
     if (engine::GameObject* combat = rider.get()) {
         world().Destroy(*combat);
     }

@@ -44,9 +44,11 @@ class Bullet_Control_CS : public engine::Component {
 
     static void DeclareFields(engine::FieldList<Bullet_Control_CS>& f);
 
-    /// Takes a combat shell along: from now on it is hidden, starts every step where this
-    /// shell is and at its velocity, touches neither this shell nor any ray, shows its own
-    /// impact effect instead of this shell's explosion, and ends with this shell. With
+    /// Takes a just-fired combat shell along: it waits out of the world while this shell
+    /// flies, and when this shell finds the surface it is about to hit (or touches
+    /// something first) it is released there, one step short, along this shell's flight,
+    /// to strike and judge the hit itself; this shell then ends without its explosion (the
+    /// combat shell shows its own effect). A rider not released ends with this shell. With
     /// `straight` this shell flies without gravity, as the combat shells do.
     void Carry(engine::GameObject& combatShell, bool straight);
 
@@ -58,7 +60,12 @@ class Bullet_Control_CS : public engine::Component {
     void OnDestroy() override;
 
   private:
-    bool done_ = false;  // exploded; later contacts of the same step are ignored
+    // Puts the rider at `from`, heading along this shell's flight, into the world, and ends
+    // this shell.
+    void Release(const glm::vec3& from);
+
+    bool done_ = false;          // exploded; later contacts of the same step are ignored
+    glm::vec3 stepStart_{0.0f};  // where the body was when this step began
 };
 
 }  // namespace Halvard::Gearwork

@@ -130,7 +130,7 @@ void Cannon_Fire_CS::RequestFire() {
     }
     SimpleCannon* combat = combatCannon.get();
     if (combat == nullptr) {
-        Fire();
+        Fire(true);
         return;
     }
     // Never a shell without the one that decides its damage: fire only with the combat
@@ -158,7 +158,8 @@ void Cannon_Fire_CS::FollowCombatShot() {
         return;
     }
     Reload_Time = combat->reloadTime;
-    engine::GameObject* own = Fire();
+    // The combat cannon has kicked the hull already: one shot, one kick.
+    engine::GameObject* own = Fire(false);
     auto* flight = own != nullptr ? own->GetComponent<Bullet_Control_CS>() : nullptr;
     if (flight != nullptr) {
         // While the combat turret aims the gun, it aims straight: so does the shell.
@@ -167,12 +168,12 @@ void Cannon_Fire_CS::FollowCombatShot() {
     }
 }
 
-engine::GameObject* Cannon_Fire_CS::Fire() {
+engine::GameObject* Cannon_Fire_CS::Fire(bool kick) {
     engine::GameObject* shell = generatorScript ? generatorScript->FireLinkage() : nullptr;
     if (recoilScript) {
         recoilScript->Fire_Linkage();
     }
-    if (bodyRigidbody) {
+    if (kick && bodyRigidbody) {
         bodyRigidbody->AddForceAtPosition(-transform().forward() * Recoil_Force,
                                           transform().position(), engine::ForceMode::Impulse);
     }

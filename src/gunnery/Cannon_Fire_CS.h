@@ -25,9 +25,10 @@ class Turret_Horizontal_CS;
 ///
 /// Where the combat model's cannon sits on the same object (the player's tanks), the two
 /// are one gun: this one fires only together with the combat cannon, and the combat
-/// cannon's shell rides inside this gun's shell (Bullet_Control_CS::Carry): the vehicle
-/// shell is the one seen flying and exploding, the combat shell decides the damage where
-/// that flight ends. Both reload for the combat cannon's reload time.
+/// cannon's shell rides with this gun's shell (Bullet_Control_CS::Carry): the vehicle shell
+/// is the one seen flying, under gravity once this turret aims, and the combat shell is let
+/// out just short of where that flight ends, to strike and decide the damage. Both reload
+/// for the combat cannon's reload time, and only the combat cannon kicks the hull.
 class Cannon_Fire_CS : public engine::Component {
   public:
     /// Seconds from a shot until the gun may fire again.
@@ -71,7 +72,8 @@ class Cannon_Fire_CS : public engine::Component {
   private:
     // The fire command: this gun alone, or the combat cannon that this gun then follows.
     void RequestFire();
-    engine::GameObject* Fire();
+    // Fires this gun: shell, barrel recoil and, with `kick`, the hull's recoil impulse.
+    engine::GameObject* Fire(bool kick);
     // After a shot of the combat cannon (by this gun or by its own triggers), fires this gun
     // once with the combat shell inside its own.
     void FollowCombatShot();

@@ -64,6 +64,11 @@ void Cannon_Vertical_CS::Stop_Tracking() {
     isTracking = false;
 }
 
+void Cannon_Vertical_CS::Take_Current_Pitch() {
+    const float middle = (Max_Elevation + Max_Depression) * 0.5f;
+    angX = middle + gun_math::ShortestDifference(middle, transform().localEulerAngles().x);
+}
+
 void Cannon_Vertical_CS::TurretBroken_Linkage() {
     transform().SetLocalRotation(engine::math::Euler({Max_Depression, 0.0f, 0.0f}));
     world().Destroy(*this);

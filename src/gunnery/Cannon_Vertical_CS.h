@@ -63,6 +63,9 @@ class Cannon_Vertical_CS : public engine::Component {
     void Start_Tracking(bool flag);
     /// Returns the gun to pitch 0; it stops there.
     void Stop_Tracking();
+    /// Takes the gun's present pitch as its own (after another aiming component moved it),
+    /// the reading nearest the middle of its bounds.
+    void Take_Current_Pitch();
     /// Linkage message: the turret is gone; the gun drops to full depression and this
     /// component removes itself.
     void TurretBroken_Linkage();

@@ -186,8 +186,16 @@ void Turret_Horizontal_CS::Switch_Mode() {
 }
 
 void Turret_Horizontal_CS::TakeOverFromCombatTurret() {
-    if (combatTurret_ && combatTurret_->isAming) {
-        combatTurret_->StopAim();
+    if (!combatTurret_ || !combatTurret_->isAming) {
+        return;
+    }
+    combatTurret_->StopAim();
+    // Carry on from where the combat turret left the turret and the gun: the reading nearest
+    // the middle of the limits (or the last yaw), so that the traverse does not jump.
+    const float middle = Limit_Flag ? (Max_Left + Max_Right) * 0.5f : angY;
+    angY = middle + gun_math::ShortestDifference(middle, transform().localEulerAngles().y);
+    if (cannonScript) {
+        cannonScript->Take_Current_Pitch();
     }
 }
 
