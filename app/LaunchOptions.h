@@ -41,9 +41,9 @@ struct LaunchOptions {
     std::optional<int> tank;
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
-    std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
     /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
     std::string inputMode;
+    std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

@@ -207,7 +207,11 @@ def wheel_colliders(layout, drive, side):
 # (steered wheels to a knuckle hinged to it), which the vehicle-physics drive turns.
 WHEEL_MASS_SHARE = 0.012      # each wheel's mass as a part of the hull's
 WHEEL_FRICTION = 1.0          # the tyres' and treads' grip (averaged with the ground's)
-PLAYER_ACCELERATION = 4.5     # m/s² the drive torque can give the whole tank
+# Without suspension the hull rides on whichever wheels touch uneven ground, often a third of
+# them: the torque is sized so that a third of the road wheels still give the whole tank this
+# much, m/s², which climbs the map's hills from a standstill.
+PLAYER_ACCELERATION = 4.5
+GRIPPING_SHARE = 1.0 / 3.0
 STEERED_AXLES = 2             # a wheeled vehicle steers with its front axles
 STEER_ANGLES = [32.0, 16.0]   # their steering angle at full input, front first
 STEER_SPRING = {"spring": 120000.0, "damper": 4000.0, "targetPosition": 0.0}
@@ -220,13 +224,14 @@ LOOK_SPEED = 240.0            # degrees of yaw for a swipe across the whole scre
 
 def player_drive(entry, drive, layout):
     """The vehicle-physics drive of a player tank: top speed from the catalogue, a torque on
-    every wheel that gives the whole tank PLAYER_ACCELERATION on the ground wheels."""
+    every wheel that gives the whole tank PLAYER_ACCELERATION on a third of its road wheels."""
     look = layout.look
     per_side = look["roadWheels"] + (0 if layout.wheeled else 2)
     wheel_mass = round(drive["mass"] * WHEEL_MASS_SHARE, -1)
     total = drive["mass"] + 2 * per_side * wheel_mass
     rolling = look["roadWheelRadius"] + (0.0 if layout.wheeled else look["trackThickness"])
-    torque = round(total * PLAYER_ACCELERATION * rolling / (2 * look["roadWheels"]), -1)
+    gripping = 2 * look["roadWheels"] * GRIPPING_SHARE
+    torque = round(total * PLAYER_ACCELERATION * rolling / gripping, -1)
     return {"wheelMass": wheel_mass, "torque": torque, "maxSpeed": float(entry["topSpeed"])}
 
 
@@ -298,11 +303,13 @@ def plate(name, center, size, thickness, layer):
         {"type": "Armor", "thickNess": float(thickness)}])
 
 
-def hull_plates(entry, layout, layer):
-    """Invisible plates round the hull: front, rear, sides, deck and belly."""
+def hull_plates(entry, layout, layer, over_tracks=True):
+    """Invisible plates round the hull: front, rear, sides, deck and belly. The sides reach
+    down over the tracks, unless the hull rides on its own wheels (the player's), whose plates
+    must stay clear of the ground they roll over."""
     look, armour = entry["look"], entry["armour"]
     L, W, H = look["hullLength"], look["hullWidth"], look["hullHeight"]
-    low = layout.groundY * 0.6  # the sides reach down over the tracks
+    low = layout.groundY * 0.6 if over_tracks else 0.0
     t = PLATE
     mid = (low + H) / 2
     return [
@@ -475,7 +482,8 @@ def battle_template(entry, catalogue, player):
                      layer=PLAYER_DISCOVERY_LAYER if player else ENEMY_DISCOVERY_LAYER,
                      components=[{"type": "SphereCollider", "isTrigger": True,
                                   "radius": r4(look["hullWidth"] * 0.45)}])
-    children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer) + [
+    children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer,
+                                                            over_tracks=not player) + [
         discovery, turret, explosion_effect(catalogue, look)]
     top = look["hullHeight"] + look["turretHeight"]
     if player:

@@ -22,9 +22,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterInputTypes(registry);
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
-    RegisterInputTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
     RegisterGunneryTypes(registry);

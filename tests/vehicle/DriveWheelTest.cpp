@@ -122,22 +122,31 @@ TEST_F(DriveWheelTest, ConstantModeCapsByTheInputRateAndTurnsByItsSign) {
     EXPECT_NEAR(Spin(kRight), -5.0f, 0.05f);
 }
 
-TEST_F(DriveWheelTest, WithBothRatesZeroTheTorqueTurnsNoWheelAndMovesNoTank) {
-    scene.Ground();
-    // No parking brake either: only the caps of 0 hold the tank.
-    Make({.player = false, .drive = R"(, "Torque": 5000, "ParkingBrake_Velocity": 0)"});
-    scene.Steps(60);
-    engine::Rigidbody& hull = OnBody<engine::Rigidbody>(*tank);
-    ASSERT_EQ(hull.constraints(), engine::RigidbodyConstraints::None);
-    const glm::vec3 start = hull.position();
-    scene.Steps(100);
-    for (const char* wheel : {kLeft, kRight}) {
-        EXPECT_EQ(Body(wheel).maxAngularVelocity(), 0.0f);
-        EXPECT_LT(glm::length(Body(wheel).angularVelocity()), 1e-4f);
+TEST(DriveWheelZeroRateTest, WithBothRatesZeroTheTorqueTurnsNoWheelAndMovesNoTank) {
+    // The same tank with and without torque, no parking brake either: only the caps of 0
+    // hold it. What little a tank on locked wheels settles and creeps at rest (the parking
+    // brake stops that in play) is the same in both; the torque adds nothing to it.
+    glm::vec3 ends[2];
+    for (int k = 0; k < 2; ++k) {
+        const char* torque = k == 0 ? "5000" : "0";
+        SCOPED_TRACE(torque);
+        LogCapture log;
+        VehicleWorld scene;
+        scene.Ground();
+        engine::GameObject& tank = scene.MakeSmallTank(
+            {.player = false,
+             .drive = std::string(R"(, "ParkingBrake_Velocity": 0, "Torque": )") + torque});
+        scene.Steps(160);
+        engine::Rigidbody& hull = OnBody<engine::Rigidbody>(tank);
+        ASSERT_EQ(hull.constraints(), engine::RigidbodyConstraints::None);
+        for (const char* wheel : {kLeft, kRight}) {
+            const engine::Rigidbody& body = At<engine::Rigidbody>(tank, wheel);
+            EXPECT_EQ(body.maxAngularVelocity(), 0.0f);
+            EXPECT_LT(glm::length(body.angularVelocity()), 1e-4f);
+        }
+        ends[k] = hull.position();
     }
-    // Nothing pushes it ahead (what little it creeps sideways at rest, the parking brake
-    // stops in play).
-    EXPECT_LT(std::fabs(hull.position().z - start.z), 1e-3f);
+    EXPECT_LT(glm::distance(ends[0], ends[1]), 1e-4f);
 }
 
 TEST_F(DriveWheelTest, AWheelWithoutTheTurnBrakeNeverTakesItsDrag) {

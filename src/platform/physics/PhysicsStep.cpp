@@ -50,29 +50,39 @@ float SpinCap(const btRigidBody& body) {
     return std::isfinite(rb->angularDrag()) ? std::max(0.0f, rb->maxAngularVelocity()) : 0.0f;
 }
 
+// The turns a body's constraints leave it free to make (1 free, 0 frozen), per world axis.
+btVector3 FreeTurns(const btRigidBody& body) {
+    const auto* info = static_cast<const ObjectInfo*>(body.getUserPointer());
+    if (info == nullptr || info->body == nullptr) {
+        return body.getAngularFactor();
+    }
+    const RigidbodyConstraints c = info->body->constraints();
+    return btVector3(HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
+                     HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
+                     HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1);
+}
+
 }  // namespace
 
 void physics_detail::CappedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
-        const float cap = SpinCap(body);
-        if (cap < 0.0f) {
+        if (SpinCap(body) != 0.0f) {
             continue;
         }
-        const btVector3 torque = body.getTotalTorque();
-        const btVector3 spin =
-            body.getAngularVelocity() + body.getInvInertiaTensorWorld() * torque * timeStep;
-        const float rate = spin.length();
-        if (rate <= cap) {
-            continue;  // the solver adds the torque as usual
-        }
-        // Over the cap: the torque goes into the spin here, clamped, and not again.
+        // Held still: the contacts and joints are solved with the body unable to turn, so
+        // that a locked wheel slides and grips as a braked one, instead of rolling.
         const btVector3 force = body.getTotalForce();
         body.clearForces();
         body.applyCentralForce(force);
-        body.setAngularVelocity(rate > 0.0f ? spin * (cap / rate) : btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setAngularFactor(btVector3(0, 0, 0));
     }
     btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        body.setAngularFactor(FreeTurns(body));
+    }
 }
 
 void physics_detail::CappedDynamicsWorld::integrateTransforms(btScalar timeStep) {

@@ -105,6 +105,9 @@ PhysicsWorld::Impl::Impl()
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics.setGravity(ToBt(gravity));
     dynamics.setForceUpdateAllAabbs(false);
+    // Less of the last step's impulses carried into the next: a heavy hull resting on light
+    // jointed wheels otherwise keeps bobbing on the ground, fed by the warm start.
+    dynamics.getSolverInfo().m_warmstartingFactor = 0.5f;
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     queryObject.setCollisionShape(&querySphere);
