@@ -54,9 +54,10 @@ struct GunSpec {
 /// a camera script (so that the tank record has one); "MainBody/Turret_Base" 1.5 above the
 /// hull's centre → "Cannon_Base" 0.8 ahead → "Barrel_Base" → "BulletGenerator".
 inline std::string GunTankJson(const GunSpec& s) {
+    // Beside the barrel, below the gun.
     const std::string gunCamera =
-        s.gunCamera ? R"(, "children": [{"name": "Gun_Camera", "position": [-0.5, 0.3, 0.5],
-              "components": [{"type": "Camera", "fieldOfView": 50}, {"type": "Gun_Camera_CS"}]}])"
+        s.gunCamera ? R"(, {"name": "Gun_Camera", "position": [-0.5, 0.3, 0.5], "components": [
+              {"type": "Camera", "fieldOfView": 50}, {"type": "Gun_Camera_CS"}]})"
                     : "";
     return std::string(R"({"name": "GunTank", "components": [
         {"type": "Tank_ID_Control_CS", "isPlayer": )") +
