@@ -1,7 +1,8 @@
 #include "gunnery/Bullet_Control_CS.h"
 
-#include "core/Layers.h"
+#include "combat/SimpleBullet.h"
 #include "platform/core/MathUtil.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,10 +37,24 @@ void Bullet_Control_CS::Start() {
 
 void Bullet_Control_CS::Carry(engine::GameObject& combatShell, bool straight) {
     rider = &combatShell;
-    // Out of the world until released: no look, no contact with this shell, no rays.
-    combatShell.SetActive(false);
+    // It keeps running (its start-up rolls its penetration) but is neither seen nor touched
+    // until released: its look is hidden and its collider off.
+    ShowRider(false);
     if (thisRigidbody) {
         thisRigidbody->SetUseGravity(!straight);
+    }
+}
+
+void Bullet_Control_CS::ShowRider(bool shown) {
+    engine::GameObject* combat = rider.get();
+    if (combat == nullptr) {
+        return;
+    }
+    for (engine::Transform* child : combat->transform().children()) {
+        child->gameObject().SetActive(shown);
+    }
+    if (auto* collider = combat->GetComponent<engine::Collider>()) {
+        collider->SetEnabled(shown);
     }
 }
 
@@ -64,29 +79,46 @@ void Bullet_Control_CS::FixedUpdate() {
             physics->Raycast(ray.origin, ray.direction, hit, reach, layerMask)) {
             nextPos = hit.point;
             isDetecting = false;
-            // The combat shell covers the last stretch and strikes the surface itself.
+            // The combat shell takes over on the surface point, where this step's contact
+            // test finds it touching, and judges the strike itself.
             if (rider) {
-                Release(position);
+                Release(nextPos);
+                return;
             }
         }
     } else {
         body->SetPosition(nextPos);
     }
+    // Until then the rider goes where this shell goes.
+    if (engine::GameObject* combat = rider.get()) {
+        if (auto* riderBody = combat->GetComponent<engine::Rigidbody>()) {
+            riderBody->SetPosition(body->position());
+            riderBody->SetRotation(body->rotation());
+            riderBody->SetVelocity(body->velocity());
+        }
+    }
 }
 
-void Bullet_Control_CS::Release(const glm::vec3& from) {
+void Bullet_Control_CS::Release(const glm::vec3& at) {
     engine::GameObject* combat = rider.get();
-    rider = nullptr;
     done_ = true;
     if (combat != nullptr) {
         const engine::Rigidbody* body = thisRigidbody.get();
         const glm::vec3 velocity = body != nullptr ? body->velocity() : glm::vec3(0.0f);
-        const glm::quat heading = velocity != glm::vec3(0.0f) ? engine::math::LookRotation(velocity)
-                                                              : transform().rotation();
-        // The combat shell sets its speed along its forward axis when it starts.
-        combat->transform().SetPositionAndRotation(from, heading);
-        combat->SetActive(true);
+        const glm::vec3 heading =
+            velocity != glm::vec3(0.0f) ? glm::normalize(velocity) : transform().forward();
+        if (auto* riderBody = combat->GetComponent<engine::Rigidbody>()) {
+            riderBody->SetPosition(at);
+            riderBody->SetRotation(engine::math::LookRotation(heading));
+            riderBody->SetVelocity(velocity);
+        }
+        // The strike's angle is measured along the flight as it ends, not as it began.
+        if (auto* ap = combat->GetComponent<SimpleBullet>()) {
+            ap->bulletForward = heading;
+        }
+        ShowRider(true);
     }
+    rider = nullptr;
     gameObject().SetActive(false);
     world().Destroy(gameObject());
 }

@@ -44,12 +44,13 @@ class Bullet_Control_CS : public engine::Component {
 
     static void DeclareFields(engine::FieldList<Bullet_Control_CS>& f);
 
-    /// Takes a just-fired combat shell along: it waits out of the world while this shell
-    /// flies, and when this shell finds the surface it is about to hit (or touches
-    /// something first) it is released there, one step short, along this shell's flight,
-    /// to strike and judge the hit itself; this shell then ends without its explosion (the
-    /// combat shell shows its own effect). A rider not released ends with this shell. With
-    /// `straight` this shell flies without gravity, as the combat shells do.
+    /// Takes a just-fired combat shell along: hidden and untouchable, it goes where this
+    /// shell goes; when this shell finds the surface it is about to hit, the combat shell is
+    /// released on that point, heading along this shell's flight, to strike and judge the
+    /// hit itself (touching something unseen first, it is released where this step began);
+    /// this shell then ends without its explosion (the combat shell shows its own effect).
+    /// A rider not released ends with this shell. With `straight` this shell flies without
+    /// gravity, as the combat shells do.
     void Carry(engine::GameObject& combatShell, bool straight);
 
   protected:
@@ -60,9 +61,11 @@ class Bullet_Control_CS : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // Puts the rider at `from`, heading along this shell's flight, into the world, and ends
-    // this shell.
-    void Release(const glm::vec3& from);
+    // Puts the rider at `at`, heading along this shell's flight, back in play, and ends this
+    // shell.
+    void Release(const glm::vec3& at);
+    // Shows or hides the rider's look and turns its collider on or off.
+    void ShowRider(bool shown);
 
     bool done_ = false;          // exploded; later contacts of the same step are ignored
     glm::vec3 stepStart_{0.0f};  // where the body was when this step began

@@ -27,7 +27,7 @@ class Turret_Horizontal_CS;
 /// are one gun: this one fires only together with the combat cannon, and the combat
 /// cannon's shell rides with this gun's shell (Bullet_Control_CS::Carry): the vehicle shell
 /// is the one seen flying, under gravity once this turret aims, and the combat shell is let
-/// out just short of where that flight ends, to strike and decide the damage. Both reload
+/// out on the surface that flight reaches, to strike and decide the damage. Both reload
 /// for the combat cannon's reload time, and only the combat cannon kicks the hull.
 class Cannon_Fire_CS : public engine::Component {
   public:

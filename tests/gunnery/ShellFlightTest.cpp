@@ -4,6 +4,7 @@
 #include "combat/Armor.h"
 #include "combat/SimpleBullet.h"
 #include "platform/core/MathUtil.h"
+#include "platform/physics/Collider.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(ShellFlightTest, AShellThatHitsNothingIsGoneAfterFiveSecondsAndPointsAlon
 }
 
 // A combat shell carried by a vehicle shell onto an armour plate.
-TEST_F(ShellFlightTest, ACarriedCombatShellIsLetOutShortOfThePlateAndJudgesTheStrikeItself) {
+TEST_F(ShellFlightTest, ACarriedCombatShellIsLetOutOnThePlateAndJudgesTheStrikeItself) {
     struct Case {
         float plateYaw, thickness;
         ShellStrike::Result result;
@@ -179,7 +180,12 @@ TEST_F(ShellFlightTest, ACarriedCombatShellIsLetOutShortOfThePlateAndJudgesTheSt
         glm::vec3 velocityAtRelease(0.0f);
         for (int step = 0; step < 40 && strikes.empty(); ++step) {
             if (vehicleShell) {
-                EXPECT_FALSE(rider->activeSelf()) << "step " << step;  // out of the world
+                // Hidden and untouchable, it rides along.
+                EXPECT_FALSE(rider->GetComponent<engine::Collider>()->enabled()) << step;
+                EXPECT_NEAR(
+                    glm::distance(rider->transform().position(), shell->transform().position()),
+                    0.0f, 0.01f)
+                    << step;
                 velocityAtRelease = flight.thisRigidbody->velocity();
             }
             local.Steps(1);
