@@ -112,6 +112,7 @@ TEST_F(ShellFlightTest, SurfacesOnLayersTwoAndTenAreNotSeenByTheLookAhead) {
         auto templ = local.world->templates().FindTemplate("TestGunShell", error);
         engine::GameObject* shell = local.world->Instantiate(*templ, {0.0f, 10.0f, 0.0f},
                                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        shell->SetLayer(10);  // touches nothing: only the ray can see the wall
         shell->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
         shell->GetComponent<engine::Rigidbody>()->SetVelocity({0.0f, 0.0f, 250.0f});
         auto& flight = *shell->GetComponent<Bullet_Control_CS>();
