@@ -7,7 +7,10 @@
 
 #include "cameras/Camera_Distance_CS.h"
 #include "cameras/Look_At_Point_CS.h"
+#include "combat/SimpleTurret.h"
 #include "input/MobileInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
 
@@ -196,6 +199,44 @@ TEST_F(ThirdPersonCameraTest, TheLookPanelOrTheRightMouseButtonTurnsAndTiltsTheV
         scene.Steps(2);
         EXPECT_EQ(cam->viewVertical, 0.0f);
     }
+}
+
+TEST_F(ThirdPersonCameraTest, TheGunAimsPastTheOwnTankWhereverTheViewLooks) {
+    // All round the hull and over the whole tilt, the centre of the screen often looks
+    // through the player's own turret or deck; the aim point is what lies beyond it.
+    auto* turret = tank->GetComponentInChildren<SimpleTurret>();
+    ASSERT_TRUE(turret != nullptr && turret->target);
+    const engine::Transform& ownRoot = tank->transform();
+    const auto ownPart = [&](const glm::vec3& point) {
+        std::vector<engine::Collider*> near;
+        scene.physics->OverlapSphere(point, 0.05f, engine::kDefaultRaycastLayers, near, false);
+        for (const engine::Collider* c : near) {
+            if (&c->transform().root() == &ownRoot) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int throughOwnTank = 0;
+    for (float yaw = 0.0f; yaw < 360.0f; yaw += 30.0f) {
+        for (const float tilt : {-10.0f, 0.0f, 15.0f, 30.0f}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << " tilt " << tilt);
+            look->targetAngles = {yaw, 0.0f};
+            look->currentAngles = {0.0f, yaw, 0.0f};
+            cam->ResetCamera();
+            StepWithTilt(-tilt / cam->verticalViewSpeed);
+            scene.Frames(1);
+            const engine::Ray ray =
+                cam->mainCamera->ScreenPointToRay(glm::vec3(960.0f, 540.0f, 0.0f));
+            engine::RaycastHit first;
+            if (scene.physics->Raycast(ray.origin, ray.direction, first, 1500.0f) &&
+                &first.collider->transform().root() == &ownRoot) {
+                ++throughOwnTank;
+            }
+            EXPECT_FALSE(ownPart(turret->target->transform().position()));
+        }
+    }
+    EXPECT_GT(throughOwnTank, 0) << "no view looked through the own tank";
 }
 
 }  // namespace
