@@ -386,6 +386,41 @@ def shell_template(entry, catalogue):
     return tree
 
 
+GUN_SHELL = "GunShell"          # the vehicle-physics shell both shell types of the gun fire
+GUN_CAMERA_FOV = 50.0          # the gun camera's widest view, degrees
+
+
+def add_gunnery(turret, entry):
+    """The player's vehicle-physics gunnery on the turret's parts: traverse and designation on
+    the turret base, elevation and firing next to the combat cannon, the shell generator at
+    the muzzle, and the gun camera on the gun, left of the barrel. The gun's values follow
+    the combat turret's, so that the two aim alike."""
+    aim = turret_values(entry)
+    speed = float(entry["shell"]["speed"])
+    parts = {child["name"]: child for child in turret["children"]}
+    parts["Turret_Base"].setdefault("components", []).append({
+        "type": "Turret_Horizontal_CS", "Limit_Flag": aim["isLimit"],
+        "Max_Left": -aim["minTurretAngle"], "Max_Right": aim["maxTurretAngle"],
+        "Speed_Mag": aim["turretSpeed"], "Acceleration_Time": 0.3, "Deceleration_Time": 0.3,
+        "OpenFire_Angle": 2.0})
+    cannon = parts["Cannon_Base"]
+    cannon["components"] += [
+        {"type": "Cannon_Vertical_CS", "Max_Elevation": aim["maxCannonAngle"],
+         "Max_Depression": -aim["minCannonAngle"], "Speed_Mag": aim["cannonSpeed"]},
+        {"type": "Cannon_Fire_CS", "Reload_Time": float(entry["reloadTime"])}]
+    calibre = entry["look"]["gunCalibre"]
+    cannon.setdefault("children", []).append(
+        node("Gun_Camera", (-r4(calibre * 2 + 0.2), r4(calibre * 3 + 0.25), 0.6), components=[
+            {"type": "Camera", "fieldOfView": GUN_CAMERA_FOV, "nearClipPlane": 0.1,
+             "farClipPlane": 900},
+            {"type": "Gun_Camera_CS"}]))
+    generator = parts["Barrel_Base"]["children"][0]
+    generator["components"] = [
+        {"type": "Bullet_Generator_CS", "APBulletTemplate": GUN_SHELL,
+         "HEBulletTemplate": GUN_SHELL, "Bullet_Force": speed, "Bullet_Force_HE": speed,
+         "Initial_Bullet_Type": 1 if entry["shell"]["kind"] == "HE" else 0}]
+
+
 def battle_template(entry, catalogue, player):
     """A battle tank: the combat model's components on the tank's tree, dressed by its look.
     An enemy drives on the combat model's wheel colliders; the player's tank on the
@@ -447,6 +482,8 @@ def battle_template(entry, catalogue, player):
              "Motion_Curve": RECOIL_CURVE}],
              children=[node("BulletGenerator", layout.muzzle)]),
     ])
+    if player:
+        add_gunnery(turret, entry)
     discovery = node("DiscoveryCollider", (0, look["hullHeight"] * 0.5, 0),
                      layer=PLAYER_DISCOVERY_LAYER if player else ENEMY_DISCOVERY_LAYER,
                      components=[{"type": "SphereCollider", "isTrigger": True,

@@ -16,6 +16,8 @@ constexpr float kGlanceAngle = 50.0f;
 constexpr float kLifetime = 5.0f;
 }  // namespace
 
+engine::Event<const ShellStrike&> SimpleBullet::StrikeEvent;
+
 void SimpleBullet::DeclareFields(engine::FieldList<SimpleBullet>& f) {
     f("bulletSpeed", &SimpleBullet::bulletSpeed)("penetration", &SimpleBullet::penetration)(
         "randomPenetration", &SimpleBullet::randomPenetration)("damage", &SimpleBullet::damage)(
@@ -73,12 +75,22 @@ void SimpleBullet::OnCollisionEnter(const engine::Collision& collision) {
         incidentAngle = engine::math::Angle(bulletForward, -n);
         realPenetration = randomPenetration * std::cos(incidentAngle * 0.017453292f);
         const float thickness = armor != nullptr ? armor->thickNess : 0.0f;
+        ShellStrike strike{ShellStrike::Result::Penetrated,
+                           shooter,
+                           armor != nullptr ? armor->tankStatus.get() : nullptr,
+                           thickness,
+                           incidentAngle,
+                           randomPenetration,
+                           realPenetration,
+                           0};
         if (realPenetration >= thickness) {
             Spawn(explosionObject);
             const int roll = RollDamage();
             if (armor != nullptr && shooter != nullptr) {
                 armor->TakeDamge(roll, *shooter);
             }
+            strike.damage = roll;
+            StrikeEvent.Invoke(strike);
             done_ = true;
             world().Destroy(gameObject());
             return;
@@ -87,6 +99,9 @@ void SimpleBullet::OnCollisionEnter(const engine::Collision& collision) {
         if (armor != nullptr && shooter != nullptr) {
             armor->TakeDamge(0, *shooter);
         }
+        strike.result = incidentAngle > kGlanceAngle ? ShellStrike::Result::Glanced
+                                                     : ShellStrike::Result::Failed;
+        StrikeEvent.Invoke(strike);
         if (incidentAngle > kGlanceAngle) {
             return;
         }
@@ -102,6 +117,13 @@ void SimpleBullet::OnCollisionEnter(const engine::Collision& collision) {
         if (status != nullptr && shooter != nullptr) {
             status->TakeDamge(roll, *shooter);
         }
+        ShellStrike strike;
+        strike.result = ShellStrike::Result::Hull;
+        strike.shooter = shooter;
+        strike.target = status;
+        strike.randomPenetration = randomPenetration;
+        strike.damage = roll;
+        StrikeEvent.Invoke(strike);
     }
     Spawn(explosionObject);
     done_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
@@ -10,6 +11,25 @@ class Rigidbody;
 }
 
 class SimpleTankStatus;
+
+/// One strike of a shell on a tank as the shell judged it (read by the hit card).
+struct ShellStrike {
+    /// How the strike ended: through the plate, stopped by it, glanced off it, on a tank
+    /// body without a plate, or a high-explosive blast.
+    enum class Result { Penetrated, Failed, Glanced, Hull, HighExplosive };
+    Result result = Result::Penetrated;
+    /// The tank that fired and the tank struck; either may be null.
+    const SimpleTankStatus* shooter = nullptr;
+    const SimpleTankStatus* target = nullptr;
+    /// The plate's thickNess (0 off armour), the incidence angle in degrees, the shell's
+    /// randomised penetration and its penetration at that angle.
+    float thickNess = 0.0f;
+    float incidentAngle = 0.0f;
+    float randomPenetration = 0.0f;
+    float realPenetration = 0.0f;
+    /// Damage handed to the struck tank.
+    int damage = 0;
+};
 
 /// The armour-piercing shell: flies at a constant speed; on an armour plate it penetrates
 /// (randomised damage), breaks up, or glances off at a steep angle and flies on.
@@ -41,6 +61,10 @@ class SimpleBullet : public engine::Component {
     float realPenetration = 0.0f;
 
     static void DeclareFields(engine::FieldList<SimpleBullet>& f);
+
+    /// Raised after every strike on an armour plate or a tank body, by both shell kinds,
+    /// once the damage has gone to the struck tank.
+    static engine::Event<const ShellStrike&> StrikeEvent;
 
   protected:
     void Start() override;

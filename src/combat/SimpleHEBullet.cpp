@@ -1,6 +1,7 @@
 #include "combat/SimpleHEBullet.h"
 
 #include "combat/ShellHit.h"
+#include "combat/SimpleBullet.h"
 #include "combat/SimpleTankStatus.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -33,6 +34,12 @@ void SimpleHEBullet::OnCollisionEnter(const engine::Collision& collision) {
         if (status != nullptr && tankStatus) {
             status->TakeDamge(roll, *tankStatus);
         }
+        ShellStrike strike;
+        strike.result = ShellStrike::Result::HighExplosive;
+        strike.shooter = tankStatus.get();
+        strike.target = status;
+        strike.damage = roll;
+        SimpleBullet::StrikeEvent.Invoke(strike);
     }
     shell_hit::SpawnEffect(world(), explosionObject, transform().position());
     world().Destroy(gameObject());

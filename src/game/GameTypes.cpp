@@ -5,6 +5,7 @@
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "gunnery/GunneryTypes.h"
 #include "input/InputTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
+    RegisterGunneryTypes(registry);
     RegisterAITypes(registry);
     RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
