@@ -307,12 +307,18 @@ engine::Routine AI::AliveCheck() {
 engine::Routine AI::MarkWreck() {
     // The death is carried out in full (the hull made kinematic) after this call returns.
     co_await engine::NextFixedStep{};
-    engine::NavigationSystem* navigation = world().GetSystem<engine::NavigationSystem>();
-    if (navigation == nullptr || !mainBody) {
-        co_return;
+    if (mainBody) {
+        MarkWreckOnMesh(world(), *mainBody);
+    }
+}
+
+bool AI::MarkWreckOnMesh(engine::World& world, engine::GameObject& body) {
+    engine::NavigationSystem* navigation = world.GetSystem<engine::NavigationSystem>();
+    if (navigation == nullptr) {
+        return false;
     }
     std::vector<engine::Collider*> parts;
-    mainBody->GetComponentsInChildren(parts, true);
+    body.GetComponentsInChildren(parts, true);
     glm::vec3 lo(std::numeric_limits<float>::max());
     glm::vec3 hi(std::numeric_limits<float>::lowest());
     for (const engine::Collider* part : parts) {
@@ -323,9 +329,7 @@ engine::Routine AI::MarkWreck() {
         lo = glm::min(lo, box.min());
         hi = glm::max(hi, box.max());
     }
-    if (lo.x <= hi.x) {
-        navigation->RebuildArea(lo, hi);
-    }
+    return lo.x <= hi.x && navigation->RebuildArea(lo, hi);
 }
 
 engine::Routine AI::WanderStep() {

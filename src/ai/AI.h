@@ -11,6 +11,7 @@
 
 namespace engine {
 class Collider;
+class World;
 class NavMeshAgent;
 }  // namespace engine
 
@@ -119,6 +120,9 @@ class AI : public engine::Component {
     void StartWander();
     /// Enters Dead: the turret is blown off and the discoverable collider goes.
     void StartDie();
+    /// Writes the wreck `body` (its solid colliders as they stand now) into the navigation
+    /// mesh of `world`, so that agents plan round it. False without a mesh or colliders.
+    static bool MarkWreckOnMesh(engine::World& world, engine::GameObject& body);
     /// One frame of driving for `deltaTime` seconds: the stuck check and the steering of
     /// the current state (Update calls it with the frame time).
     void Drive(float deltaTime);

@@ -8,6 +8,7 @@
 #include "combat/SimpleHEBullet.h"
 #include "combat/SimpleTankController.h"
 #include "combat/SimpleTankStatus.h"
+#include "core/Layers.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
@@ -178,6 +179,9 @@ void SpectatorStats::Track(Watched& tank, double now) {
     if (tank.alive && !status->isAlive) {
         tank.alive = false;
         ++kills;
+        if (holdPlayer && status->isPlayer && status->mainBody) {
+            SettleWreck(*status->mainBody);
+        }
     }
     if (SimpleCannon* cannon = tank.cannon.get()) {
         engine::Component* last =
@@ -231,6 +235,25 @@ void SpectatorStats::Track(Watched& tank, double now) {
             longestStuckIndex_ = index;
             longestStuckTank = tank.name;
         }
+    }
+}
+
+void SpectatorStats::SettleWreck(engine::GameObject& body) {
+    // The battle goes on past the player's death here: its wreck becomes an obstacle like an
+    // enemy's (kinematic, off the tank layers, in the navigation mesh), or the tanks that
+    // still head for the player's position would push against a loose hulk for ever.
+    if (auto* rigid = body.GetComponent<engine::Rigidbody>()) {
+        rigid->SetIsKinematic(true);
+    }
+    body.SetLayer(Layers::Default);
+    StartRoutine(MarkWreck(&body));
+}
+
+engine::Routine SpectatorStats::MarkWreck(engine::Ref<engine::GameObject> body) {
+    // The body turns kinematic in the physics world at the next step.
+    co_await engine::NextFixedStep{};
+    if (body) {
+        AI::MarkWreckOnMesh(world(), *body);
     }
 }
 

@@ -19,9 +19,10 @@ class SimpleTankStatus;
 /// Watches a battle that the enemy tanks fight among themselves and against a player's tank
 /// that stands still, and keeps its figures: kills, shots, shots that ended on a tank, the
 /// longest time any AI tank stayed stuck on one spot, and the tanks that left the map. It
-/// only looks: a shot is a new shell of a tank's cannon, and a shell that vanishes is swept
-/// back along its last frame of flight to see what it struck. Put it in the battle scene
-/// after the tanks have spawned.
+/// only looks (but for holding the player still, and making its wreck an obstacle like an
+/// enemy's, since the battle goes on past its death): a shot is a new shell of a tank's cannon, and
+/// a shell that vanishes is swept back along its last frame of flight to see what it struck. Put it
+/// in the battle scene after the tanks have spawned.
 class SpectatorStats : public engine::Component {
   public:
     /// Hold the player's tank still: its controller stops reading the keyboard.
@@ -94,6 +95,9 @@ class SpectatorStats : public engine::Component {
     void FollowShells();
     // True when a shell that vanished after `flight` ended on a tank other than its shooter.
     bool EndedOnTank(const Flight& flight);
+    // Turns the dead player's tank into a fixed obstacle on the navigation mesh.
+    void SettleWreck(engine::GameObject& body);
+    engine::Routine MarkWreck(engine::Ref<engine::GameObject> body);
     // True when `position` is far from any walkable ground, or has fallen below it.
     bool LeftMap(const glm::vec3& position);
 

@@ -5,6 +5,8 @@
 #include "AiScenes.h"
 
 #include "ai/SpectatorStats.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,28 @@ TEST_F(SpectatorStatsTest, TheLongestStayOnOneSpotOfATankOnItsWay) {
     wanderer.Place({30.0f, 2.0f, -30.0f});
     b.Seconds(2.0f);
     EXPECT_NEAR(stats.longestStuck, 12.0f, 0.05f);
+}
+
+// The battle goes on past the player's death: its wreck turns into a fixed obstacle that the
+// navigation mesh leads round, as an enemy's does, so the tanks that still head for the
+// player's position do not push against it.
+TEST_F(SpectatorStatsTest, ThePlayersWreckBecomesAnObstacleOnTheMesh) {
+    Tank killer = Still("Killer", {0.0f, 1.0f, 0.0f}, 0.0f);
+    Watch();
+    b.Frames(2);
+    engine::NavMesh& mesh = *b.navigation->activeMesh();
+    const glm::vec3 at = b.player.position();
+    const auto groundOffset = [&] {
+        glm::vec3 ground;
+        EXPECT_TRUE(mesh.ClosestPoint(at, ground));
+        return glm::distance(glm::vec2(ground.x, ground.z), glm::vec2(at.x, at.z));
+    };
+    ASSERT_LT(groundOffset(), 0.5f);  // built before the tanks came: ground under the player
+    b.player.status->TakeDamge(b.player.status->currentHP, *killer.status);
+    ASSERT_FALSE(b.player.status->isAlive);
+    b.Seconds(0.5f);
+    EXPECT_TRUE(b.player.body->isKinematic());
+    EXPECT_GT(groundOffset(), 2.0f);  // at least a tank's radius off the hull's middle
 }
 
 TEST_F(SpectatorStatsTest, ATankFarFromAnyWalkableGroundHasLeftTheMap) {

@@ -172,19 +172,23 @@ void NavMeshAgent::BuildCorners(const glm::vec3& position) {
     NavMesh::Impl& m = system_->activeMesh()->impl();
     dtPathCorridor& corridor = impl_->corridor;
     const glm::vec3 here = ToGlm(corridor.getPos());
+    // Off its ground (pressed against an obstacle, or coasted past the edge), the way leads
+    // back onto the mesh first: the path starts where the agent really is.
+    const bool off = Distance2D(position, here) > kOffMeshCorner;
     if (Distance2D(here, ToGlm(corridor.getTarget())) <= stoppingDistance) {
         // The search limits cut the way short: go on from here, once per arrival.
         if (truncated_ && Distance2D(position, planFrom_) > stoppingDistance && Plan(position)) {
             BuildCorners(position);
             return;
         }
+        // Arrived only once back on the mesh.
         path_.Clear(status_);
+        if (off) {
+            path_.Add(position);
+        }
         path_.Add(here);
         return;
     }
-    // Off its ground (pressed against an obstacle, or coasted past the edge), the way leads
-    // back onto the mesh first: the path starts where the agent really is.
-    const bool off = Distance2D(position, here) > kOffMeshCorner;
     const int count =
         corridor.findCorners(m.cornerVerts.data(), m.cornerFlags.data(), m.cornerRefs.data(),
                              kMaxPathCorners - (off ? 2 : 1), m.query.get(), &m.filter);

@@ -179,6 +179,14 @@ TEST_F(NavUpkeepTest, AnAgentOffItsGroundHeadsBackOntoTheMeshFirst) {
     ASSERT_TRUE(agent.SetDestination({25.0f, 0.0f, 0.0f}));
     EXPECT_EQ(agent.path().corner(0), agent.transform().position());
     EXPECT_GE(agent.path().corner(1).x, -40.0f);
+    // Sent to the mesh point nearest to where it stands, out there, it has not arrived: the
+    // way back onto the mesh is still to go.
+    ASSERT_TRUE(agent.SetDestination({-60.0f, 0.0f, 10.0f}));
+    const engine::NavMeshPath& home = agent.path();
+    ASSERT_EQ(home.cornerCount(), 2);
+    EXPECT_EQ(home.corner(0), agent.transform().position());
+    EXPECT_NEAR(home.corner(1).z, 10.0f, 0.5f);
+    EXPECT_GE(home.corner(1).x, -40.0f);
 }
 
 }  // namespace
