@@ -3,6 +3,7 @@
 #include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
+#include "effects/EffectsTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterEffectsTypes(registry);
     RegisterBattleTypes(registry);
     RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
