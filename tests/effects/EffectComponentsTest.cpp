@@ -3,10 +3,15 @@
 #include "effects/Delete_Timer_CS.h"
 #include "effects/Emission_Control_CS.h"
 #include "effects/Flare_Control_CS.h"
+#include "effects/Impact_Surface_CS.h"
 #include "effects/Particle_Control_CS.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Halvard::Gearwork;
@@ -273,6 +278,96 @@ TEST_F(EffectComponentsTest, EmissionPausesOnTheMessage) {
     EXPECT_FALSE(emission->enabled());
     object.SendMessage("Pause", {engine::Value(false)});
     EXPECT_TRUE(emission->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+class EffectTemplatesTest : public EffectComponentsTest {
+  protected:
+    engine::GameObject* Spawn(const char* name, const glm::vec3& position) {
+        std::string error;
+        auto templ = world.templates().FindTemplate(name, error);
+        EXPECT_TRUE(templ) << error;
+        return templ ? world.Instantiate(*templ, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+                     : nullptr;
+    }
+};
+
+TEST_F(EffectTemplatesTest, ShotsFarFromTheListenerPlayTheDullerClip) {
+    world.CreateObject("Ears").AddComponent<engine::AudioListener>();
+    struct Case {
+        float distance;
+        const char* clip;
+    };
+    for (const Case c : {Case{4.0f, "cannon"}, Case{69.0f, "cannon"}, Case{71.0f, "cannon_far"},
+                         Case{300.0f, "cannon_far"}}) {
+        engine::GameObject* flash = Spawn("MuzzleFlash", {0.0f, 0.0f, c.distance});
+        ASSERT_NE(flash, nullptr);
+        auto* source = flash->GetComponent<engine::AudioSource>();
+        EXPECT_TRUE(source->isPlaying()) << c.distance;
+        EXPECT_EQ(source->playingClip()->name(), c.clip) << c.distance;
+        EXPECT_FALSE(source->playOnAwake);
+        Run(1);
+    }
+    // The far clip carries less of the highs: fewer sign changes per second.
+    auto crossings = [](const char* name) {
+        const auto& s = engine::ClipLibrary::Global().Find(name)->samples();
+        int count = 0;
+        for (size_t i = 1; i < s.size() / 2; ++i) {
+            count += (s[i - 1] < 0.0f) != (s[i] < 0.0f) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_LT(crossings("cannon_far") * 2, crossings("cannon"));
+}
+
+TEST_F(EffectTemplatesTest, ShellStrikesSparkAndCrunchOnArmourAndThrowDirtElsewhere) {
+    engine::GameObject& plate = world.CreateObject("Armor_Front");
+    plate.SetTag("Armor");
+    plate.transform().SetPosition({0.0f, 0.0f, 10.0f});
+    plate.AddComponent<engine::BoxCollider>();
+    Run(1);
+    struct Case {
+        glm::vec3 at;
+        bool armor;
+        const char* clip;
+    };
+    for (const Case c : {Case{{0.0f, 0.0f, 9.6f}, true, "penetration"},
+                         Case{{0.0f, 0.0f, -10.0f}, false, "ground_hit"}}) {
+        engine::GameObject* blast = Spawn("ShellBlast", c.at);
+        ASSERT_NE(blast, nullptr);
+        auto* surface = blast->GetComponent<Impact_Surface_CS>();
+        EXPECT_EQ(surface->onArmor, c.armor);
+        EXPECT_EQ(blast->GetComponent<engine::AudioSource>()->playingClip()->name(), c.clip);
+        EXPECT_EQ(surface->Armor_Object->activeSelf(), c.armor);
+        EXPECT_EQ(surface->Ground_Object->activeSelf(), !c.armor);
+        // The effect cleans itself up once its smoke and its sound are done.
+        engine::Ref<engine::GameObject> ref = blast;
+        Run(200);
+        EXPECT_FALSE(ref);
+    }
+}
+
+TEST_F(EffectTemplatesTest, TheWreckBurnsFlaresAndExplodesWhenShown) {
+    engine::GameObject* wreck = Spawn("TankExplosion", {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(wreck, nullptr);
+    // Tanks carry it hidden and show it when they die.
+    wreck->SetActive(false);
+    Run(1);
+    wreck->SetActive(true);
+    auto* boom = wreck->GetComponent<engine::AudioSource>();
+    EXPECT_EQ(boom->playingClip()->name(), "explosion");
+    EXPECT_TRUE(boom->isPlaying());
+    auto* flare = world.Find("TankExplosion/FlareUp")->GetComponent<Flare_Control_CS>();
+    ASSERT_NE(flare, nullptr);
+    float brightest = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+        Run(1);
+        brightest = std::max(brightest, flare->thisLight->intensity);
+    }
+    EXPECT_NEAR(brightest, flare->targetIntensity, 1e-4f);
 }
 
 }  // namespace

@@ -90,6 +90,6 @@ class EffectsScene : public ::testing::Test {
         return sound;
     }
 
-    engine::World world;
+    engine::World world{{.seed = 1, .assetsRoot = TB_TEST_ASSETS}};
     engine::AudioSystem* audio = nullptr;
 };

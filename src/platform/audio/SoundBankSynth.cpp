@@ -92,6 +92,16 @@ Buffer LoopNoise(double seconds, uint32_t seed, double lowHz, double highHz) {
     return b;
 }
 
+// Soft saturation: rounds off the first transient so that the body of a blast, not its
+// first spike, sets the level it is normalised to.
+void Saturate(Buffer& b, float drive) {
+    synth::Normalize(b, 1.0f);
+    const float norm = std::tanh(drive);
+    for (float& s : b) {
+        s = std::tanh(drive * s) / norm;
+    }
+}
+
 AudioClipRef Finish(const char* name, Buffer b, float peak, bool oneShot) {
     synth::Normalize(b, peak);
     if (oneShot) {
@@ -306,7 +316,8 @@ AudioClipRef SoundBankSynth::Engine() {
         const float lope = 0.8f + 0.2f * synth::Sine(9.0 * t);
         b[i] = 0.35f * b[i] + 0.5f * sum * lope;
     }
-    return Finish("engine", std::move(b), 0.8f, false);
+    // Low in the bank: the engine runs under every event sound.
+    return Finish("engine", std::move(b), 0.4f, false);
 }
 
 AudioClipRef SoundBankSynth::Impact() {
@@ -340,6 +351,7 @@ AudioClipRef SoundBankSynth::Cannon() {
                            synth::AttackDecay(t, 0.003, 0.35);
         b[i] = blast + boom;
     }
+    Saturate(b, 3.0f);
     return Finish("cannon", std::move(b), 0.95f, true);
 }
 
@@ -357,6 +369,7 @@ AudioClipRef SoundBankSynth::Explosion() {
         b[i] = 3.0f * b[i] * synth::AttackDecay(t, 0.008, 0.6) + rumble +
                spark * synth::AttackDecay(t, 0.0, 0.8);
     }
+    Saturate(b, 3.0f);
     return Finish("explosion", std::move(b), 0.95f, true);
 }
 
@@ -402,6 +415,7 @@ AudioClipRef SoundBankSynth::CannonFar() {
                            synth::AttackDecay(t - 0.45, 0.03, 0.4);
         b[i] = rumble + boom + echo;
     }
+    Saturate(b, 3.0f);
     return Finish("cannon_far", std::move(b), 0.9f, true);
 }
 
@@ -442,6 +456,7 @@ AudioClipRef SoundBankSynth::Penetration() {
                             synth::AttackDecay(t, 0.001, 0.12);
         return crunch + ring * synth::AttackDecay(t, 0.001, 0.3) + thump;
     });
+    Saturate(b, 3.0f);
     return Finish("penetration", std::move(b), 0.9f, true);
 }
 
@@ -458,6 +473,7 @@ AudioClipRef SoundBankSynth::GroundHit() {
         b[i] = 2.0f * b[i] * synth::AttackDecay(t, 0.002, 0.12) + thud +
                patter * synth::AttackDecay(t - 0.1, 0.1, 0.3);
     }
+    Saturate(b, 3.0f);
     return Finish("ground_hit", std::move(b), 0.85f, true);
 }
 
