@@ -4,9 +4,13 @@
 #include "platform/audio/MusicSynth.h"
 #include "platform/audio/Synth.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -527,8 +531,42 @@ AudioClipRef SoundBankSynth::Build(std::string_view name) {
 }
 
 void SoundBankSynth::BuildAll(ClipLibrary& library) {
-    for (std::string_view name : Names()) {
-        library.Add(Build(name));
+    // The clips do not depend on each other and each is made from its own seeds, so they are
+    // made side by side on a few threads; the result is the same as one after another.
+    const std::vector<std::string_view>& names = Names();
+    std::vector<AudioClipRef> clips(names.size());
+    // The long music loops first, so that no thread starts one when the rest is nearly done.
+    std::vector<size_t> order;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].ends_with("music") == (pass == 0)) {
+                order.push_back(i);
+            }
+        }
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++) {
+            clips[order[k]] = Build(names[order[k]]);
+        }
+    };
+    std::vector<std::thread> workers;
+#ifndef __EMSCRIPTEN__
+    const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+    try {
+        for (unsigned i = 0; i < helpers; ++i) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // No threads to be had: the calling thread makes the rest.
+    }
+#endif
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (AudioClipRef& clip : clips) {
+        library.Add(std::move(clip));
     }
 }
 
