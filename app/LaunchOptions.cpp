@@ -85,6 +85,9 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
             },
             "a tank id (a whole number, 0 or more)"));
     cli.add_flag("--no-enemy", options.noEnemy, "Start the battle without enemy tanks");
+    cli.add_flag("--spectate", options.spectate,
+                 "Watch the battle (--scene 02GameScene): the enemy tanks fight each other and "
+                 "a player's tank that stands still; a JSON summary line at the end");
     std::string seedText;
     cli.add_option("--seed", seedText, "Seed of the game's random source (default 0)")
         ->check(Check(

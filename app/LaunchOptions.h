@@ -42,6 +42,8 @@ struct LaunchOptions {
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
+    /// Spectator battle: the enemies fight each other and a player's tank that stands still.
+    bool spectate = false;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.
