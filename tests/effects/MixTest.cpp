@@ -155,3 +155,35 @@ TEST_F(MixTest, EngineRisesThenTheShotAndTheImpactSoundWhenTheyHappenWithinFullS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MixTest, MasterVolumeScalesEverySourceFlatAndPositioned) {
+    if (loopback->backend() != engine::AudioBackend::Loopback) {
+        GTEST_SKIP() << "no OpenAL loopback device here";
+    }
+    // A 2D music loop and a 3D motor beside the listener.
+    for (const auto& [clip, blend] :
+         {std::pair{"battle_music", 0.0f}, std::pair{"gun_motor", 1.0f}}) {
+        engine::GameObject& object = mixWorld.CreateObject(clip);
+        object.transform().SetPosition({2.0f, 0.0f, 2.0f});
+        auto* source = object.AddComponent<engine::AudioSource>();
+        source->clip = engine::ClipLibrary::Global().Find(clip);
+        source->loop = true;
+        source->spatialBlend = blend;
+        source->volume = 0.5f;
+        source->Play();
+    }
+    Record(50);
+    const float full = Rms(0.2, 1.0);
+    loopback->SetMasterVolume(0.5f);
+    Record(50);
+    const float half = Rms(1.2, 2.0);
+    loopback->SetMasterVolume(0.0f);
+    Record(10);
+    EXPECT_GT(full, 0.02f);
+    EXPECT_NEAR(half / full, 0.5f, 0.08f);
+    EXPECT_LT(Rms(2.05, 2.2), 1e-4f);
+}
+
+}  // namespace
