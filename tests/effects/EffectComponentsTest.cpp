@@ -371,3 +371,47 @@ TEST_F(EffectTemplatesTest, TheWreckBurnsFlaresAndExplodesWhenShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectTemplatesTest, TankEffectsFollowTheWheelsDustExhaustAndTrackClatter) {
+    Tank tank = MakeTank(true);
+    std::string error;
+    auto templ = world.templates().FindTemplate("TankEffects", error);
+    ASSERT_TRUE(templ) << error;
+    engine::GameObject* effects = world.Instantiate(*templ, &tank.body->transform());
+    ASSERT_NE(effects, nullptr);
+    // Until the tracks name their reference wheels, the wheels are handed to both engines.
+    engine::Rigidbody* wheels[2] = {FreeBody(world.CreateObject("WheelL")),
+                                    FreeBody(world.CreateObject("WheelR"))};
+    Sound_Control_CS* engines[2] = {
+        effects->GetComponent<Sound_Control_CS>(),
+        world.Find("Tank/MainBody/TankEffects/Track_Sound")->GetComponent<Sound_Control_CS>()};
+    for (Sound_Control_CS* sound : engines) {
+        ASSERT_NE(sound, nullptr);
+        sound->Left_Wheel_Rigidbody = wheels[0];
+        sound->Right_Wheel_Rigidbody = wheels[1];
+        sound->leftRadius = 0.5f;
+        sound->rightRadius = 0.5f;
+    }
+    tank.root->SetActive(true);
+    auto particles = [&](const char* name) {
+        return world.Find(std::string("Tank/MainBody/TankEffects/") + name)
+            ->GetComponent<engine::ParticleSystem>();
+    };
+    Run(5);
+    EXPECT_EQ(particles("Dust_L")->rateOverDistance, 0.0f);
+    EXPECT_NEAR(particles("Exhaust")->rateOverTime, 24.0f * 0.15f, 1e-3f);
+    EXPECT_EQ(engines[1]->thisAudioSource->volume, 0.0f);  // tracks silent at rest
+
+    // Left track at full speed, right at rest.
+    wheels[0]->SetAngularVelocity({28.0f, 0.0f, 0.0f});
+    Run(60);
+    EXPECT_NEAR(particles("Dust_L")->rateOverDistance, 2.5f, 1e-3f);
+    EXPECT_EQ(particles("Dust_R")->rateOverDistance, 0.0f);
+    EXPECT_GT(particles("Exhaust")->rateOverTime, 10.0f);
+    EXPECT_GT(engines[1]->thisAudioSource->pitch, 1.0f);
+    EXPECT_GT(engines[0]->thisAudioSource->volume, engines[0]->Min_Engine_Volume);
+}
+
+}  // namespace
