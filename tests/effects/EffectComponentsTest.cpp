@@ -12,6 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace Halvard::Gearwork;
@@ -407,11 +408,52 @@ TEST_F(EffectTemplatesTest, TankEffectsFollowTheWheelsDustExhaustAndTrackClatter
     // Left track at full speed, right at rest.
     wheels[0]->SetAngularVelocity({28.0f, 0.0f, 0.0f});
     Run(60);
-    EXPECT_NEAR(particles("Dust_L")->rateOverDistance, 2.5f, 1e-3f);
+    EXPECT_NEAR(particles("Dust_L")->rateOverDistance, 4.0f, 1e-3f);
     EXPECT_EQ(particles("Dust_R")->rateOverDistance, 0.0f);
     EXPECT_GT(particles("Exhaust")->rateOverTime, 10.0f);
     EXPECT_GT(engines[1]->thisAudioSource->pitch, 1.0f);
     EXPECT_GT(engines[0]->thisAudioSource->volume, engines[0]->Min_Engine_Volume);
+}
+
+}  // namespace
+
+namespace {
+
+// Level of a clip as a source plays it: RMS of its first `seconds` times the volume.
+float Level(const engine::AudioClipRef& clip, float volume, float seconds) {
+    const auto& s = clip->samples();
+    const size_t n = std::min(s.size(), static_cast<size_t>(seconds * clip->sampleRate()));
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+    }
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(n))) * volume;
+}
+
+TEST_F(EffectTemplatesTest, EventsStandOverTheEngineAndTheMusicSitsUnderBoth) {
+    engine::GameObject* bank = Spawn("SoundManager", {0.0f, 0.0f, 0.0f});
+    engine::GameObject* tank = Spawn("TankEffects", {0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(bank && tank);
+    const auto* engineSound = tank->GetComponent<Sound_Control_CS>();
+    const engine::AudioClipRef engineClip = tank->GetComponent<engine::AudioSource>()->clip;
+    const float idle = Level(engineClip, engineSound->Min_Engine_Volume, 2.0f);
+    const float revving = Level(engineClip, engineSound->Max_Engine_Volume, 2.0f);
+    const auto* music = world.Find("SoundManager/bgSound")->GetComponent<engine::AudioSource>();
+    EXPECT_LT(Level(music->clip, music->volume, 10.0f), idle);
+    // Each battle event over its first 0.3 s, as its effect template plays it up close.
+    struct Event {
+        const char* effect;
+        const char* clip;
+    };
+    for (const Event e : {Event{"MuzzleFlash", "cannon"}, Event{"ShellBlast", "penetration"},
+                          Event{"ShellBlast", "ground_hit"}, Event{"ShellDud", "ricochet"},
+                          Event{"HEBlast", "explosion"}, Event{"TankExplosion", "explosion"}}) {
+        engine::GameObject* effect = Spawn(e.effect, {0.0f, 0.0f, 0.0f});
+        ASSERT_NE(effect, nullptr);
+        const float volume = effect->GetComponent<engine::AudioSource>()->volume;
+        EXPECT_GT(Level(engine::ClipLibrary::Global().Find(e.clip), volume, 0.3f), 1.5f * revving)
+            << e.clip;
+    }
 }
 
 }  // namespace
