@@ -11,6 +11,7 @@ class Delete_Timer_CS : public engine::Component {
     /// Seconds until the object is removed (0: at the end of the first frame).
     float Count = 0.0f;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Delete_Timer_CS>& f) {
         f("Count", &Delete_Timer_CS::Count);
     }

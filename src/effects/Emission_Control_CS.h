@@ -33,8 +33,9 @@ class Emission_Control_CS : public engine::Component {
     bool Adjsut_Alpha = true;
     /// Sun intensity at which the opacity reaches Max_Alpha.
     float Standard_Light_Intensity = 1.4f;
-    /// Opacity bounds in 256ths.
+    /// Opacity in 256ths at the standard sun and brighter.
     float Max_Alpha = 32.0f;
+    /// Opacity in 256ths with no light at all.
     float Min_Alpha = 4.0f;
     /// The particle system on the same object.
     engine::Ref<engine::ParticleSystem> thisParticleSystem;
@@ -43,6 +44,7 @@ class Emission_Control_CS : public engine::Component {
     /// Source of the wheel speeds: the first on the object or its ancestors.
     engine::Ref<Sound_Control_CS> soundScript;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Emission_Control_CS>& f);
 
     /// Linkage message: disabled while paused, enabled otherwise.

@@ -16,6 +16,7 @@ class Far_Sound_CS : public engine::Component {
     /// Distance to the listener beyond which the far clip plays.
     float Far_Distance = 60.0f;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Far_Sound_CS>& f) {
         f("Far_Clip", &Far_Sound_CS::Far_Clip)("Far_Distance", &Far_Sound_CS::Far_Distance);
     }

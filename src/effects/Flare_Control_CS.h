@@ -14,8 +14,9 @@ namespace Halvard::Gearwork {
 /// the template's intensity in half a second, then fades it out over the particles' life.
 class Flare_Control_CS : public engine::Component {
   public:
-    /// Bounds of the random pause before each flare, seconds.
+    /// Lower bound of the random pause before each flare, seconds.
     float Min_Interval = 1.0f;
+    /// Upper bound of the random pause, seconds.
     float Max_Interval = 10.0f;
     /// The particle system on the same object.
     engine::Ref<engine::ParticleSystem> thisParticleSystem;
@@ -30,6 +31,7 @@ class Flare_Control_CS : public engine::Component {
     /// No flare cycle is running.
     bool isPrepared = true;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Flare_Control_CS>& f);
 
   protected:

@@ -24,6 +24,7 @@ class Impact_Surface_CS : public engine::Component {
     /// The strike was on a tank.
     bool onArmor = false;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Impact_Surface_CS>& f) {
         f("Armor_Clip", &Impact_Surface_CS::Armor_Clip)("Ground_Clip",
                                                         &Impact_Surface_CS::Ground_Clip)(

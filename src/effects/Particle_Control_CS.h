@@ -20,6 +20,7 @@ class Particle_Control_CS : public engine::Component {
     bool Use_Random_Pitch = false;
     /// Template data only.
     float Random_Pitch_Min = -1.0f;
+    /// Template data only.
     float Random_Pitch_Max = 1.0f;
     /// Own transform.
     engine::Transform* thisTransform = nullptr;
@@ -30,6 +31,7 @@ class Particle_Control_CS : public engine::Component {
     /// The light on the same object, if any.
     engine::Ref<engine::Light> thisLight;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Particle_Control_CS>& f);
 
     /// Removes the effect's scene object `count` seconds from now.

@@ -25,32 +25,39 @@ class Sound_Control_CS : public engine::Component {
     int Type = 0;
     /// Rim speed (units per second) at which the engine reaches full pitch and volume.
     float Max_Velocity = 7.0f;
-    /// Engine pitch at idle and at full rate.
+    /// Engine pitch at idle.
     float Min_Engine_Pitch = 1.0f;
+    /// Engine pitch at full rate.
     float Max_Engine_Pitch = 2.0f;
-    /// Engine volume at idle and at full rate.
+    /// Engine volume at idle.
     float Min_Engine_Volume = 0.3f;
+    /// Engine volume at full rate.
     float Max_Engine_Volume = 0.6f;
-    /// Reference wheels measured for the engine sound.
+    /// The left reference wheel measured for the engine sound.
     engine::Ref<engine::Rigidbody> Left_Wheel_Rigidbody;
+    /// The right reference wheel.
     engine::Ref<engine::Rigidbody> Right_Wheel_Rigidbody;
-    /// Sphere-collider radii of the reference wheels.
+    /// Sphere-collider radius of the left reference wheel.
     float leftRadius = 0.0f;
+    /// Sphere-collider radius of the right reference wheel.
     float rightRadius = 0.0f;
     /// Smoothed engine rate, normally in [0, 1].
     float currentRate = 0.0f;
-    /// This step's rim speed of each reference wheel.
+    /// This step's rim speed of the left reference wheel.
     float Left_Velocity = 0.0f;
+    /// This step's rim speed of the right reference wheel.
     float Right_Velocity = 0.0f;
     /// Change of vertical speed in one physics step that starts an impact sound.
     float Min_Impact = 0.25f;
     /// Change of vertical speed that gives the loudest, highest impact.
     float Max_Impact = 0.5f;
-    /// Impact pitch range.
+    /// Pitch of the weakest impact.
     float Min_Impact_Pitch = 0.3f;
+    /// Pitch of the strongest impact.
     float Max_Impact_Pitch = 1.0f;
-    /// Impact volume range.
+    /// Volume of the weakest impact.
     float Min_Impact_Volume = 0.1f;
+    /// Volume of the strongest impact.
     float Max_Impact_Volume = 0.5f;
     /// The hull's vertical speed in the previous physics step.
     float previousVelocity = 0.0f;
@@ -71,6 +78,7 @@ class Sound_Control_CS : public engine::Component {
     /// From the tank's Tank_ID_Control_CS.
     bool isPlayer = false;
 
+    /// Template fields, probes and named messages.
     static void DeclareFields(engine::FieldList<Sound_Control_CS>& f);
 
     /// Linkage message: the turret is gone; stops the sound and removes this component.
