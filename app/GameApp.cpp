@@ -9,6 +9,7 @@
 #include "combat/SimpleTankStatus.h"
 #include "core/PassID.h"
 #include "game/GameTypes.h"
+#include "input/InputSettings.h"
 #include "platform/ads/HouseAdsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
@@ -128,6 +129,10 @@ bool GameApp::Boot(std::string& error) {
         for (const auto& [key, value] : scenario_->prefs) {
             prefs_->SetInt(key, value);
         }
+    }
+    // The input mode asked for on the command line holds from now on.
+    if (!options_.inputMode.empty()) {
+        InputSettings::Remember(*prefs_, options_.inputMode == "touch");
     }
 
     // The game's start-up settings: the launch scene and what it brings along.

@@ -103,6 +103,11 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
             },
             "a tank id (a whole number, 0 or more)"));
     cli.add_flag("--no-enemy", options.noEnemy, "Start the battle without enemy tanks");
+    cli.add_option("--input", options.inputMode,
+                   "Play by touch controls or by keyboard and mouse; the choice is remembered "
+                   "(default: the remembered one, else touch without a mouse)")
+        ->check(Check([](const std::string& text) { return text == "touch" || text == "keyboard"; },
+                      "touch or keyboard"));
     cli.add_flag("--spectate", options.spectate,
                  "Watch the battle (--scene 02GameScene): the enemy tanks fight each other and "
                  "a player's tank that stands still; a JSON summary line at the end");

@@ -41,6 +41,8 @@ struct LaunchOptions {
     std::optional<int> tank;
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
+    /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
+    std::string inputMode;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
     /// Replay file to write of the whole run.
     std::string recordFile;

@@ -6,6 +6,7 @@
 #include "core/CoreTypes.h"
 #include "effects/EffectsTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "input/InputTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     engine::RegisterReplayTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterInputTypes(registry);
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);

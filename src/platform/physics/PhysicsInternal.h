@@ -118,6 +118,11 @@ struct JointState {
     Rigidbody* connected = nullptr;
     int ownVersion = -1;
     int connectedVersion = -1;
+    /// The joint frame in the connected object's frame (or the world's) as it was when the
+    /// joint was made, so that a body rebuilt later is joined where it was, not where it is.
+    bool framed = false;
+    glm::vec3 otherPivot{0.0f};
+    glm::quat otherBasis{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// One touching collider pair in a step, lower instance id first.
@@ -152,6 +157,21 @@ struct StartedTouch {
     TouchRecord rec;
     Ref<Collider> a;
     Ref<Collider> b;
+};
+
+/// Bullet's world with each body's spin cap (an infinite angular drag caps it at 0) applied
+/// inside the step, not only after it: the solved spin is capped before it moves the body,
+/// and a body capped at 0 is solved as one that cannot turn at all. So a wheel capped at 0
+/// neither turns nor pushes the ground with the torque still applied to it, and grips like a
+/// braked wheel; a wheel at its cap turns no faster, while its torque still drives the
+/// contact.
+class CappedDynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
 };
 
 // Conversions.
@@ -256,7 +276,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    physics_detail::CappedDynamicsWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::array<uint32_t, kLayerCount> collideMask{};
