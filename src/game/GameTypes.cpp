@@ -4,6 +4,7 @@
 #include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
+#include "effects/EffectsTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "gunnery/GunneryTypes.h"
 #include "input/InputTypes.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFrontendTypes(registry);
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
+    RegisterEffectsTypes(registry);
     RegisterBattleTypes(registry);
     RegisterGunneryTypes(registry);
     RegisterAITypes(registry);

@@ -4,9 +4,13 @@
 #include "platform/audio/MusicSynth.h"
 #include "platform/audio/Synth.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -90,6 +94,16 @@ Buffer LoopNoise(double seconds, uint32_t seed, double lowHz, double highHz) {
     synth::Normalize(b, 1.0f);
     synth::CrossfadeLoop(b, length, fade);
     return b;
+}
+
+// Soft saturation: rounds off the first transient so that the body of a blast, not its
+// first spike, sets the level it is normalised to.
+void Saturate(Buffer& b, float drive) {
+    synth::Normalize(b, 1.0f);
+    const float norm = std::tanh(drive);
+    for (float& s : b) {
+        s = std::tanh(drive * s) / norm;
+    }
 }
 
 AudioClipRef Finish(const char* name, Buffer b, float peak, bool oneShot) {
@@ -306,7 +320,8 @@ AudioClipRef SoundBankSynth::Engine() {
         const float lope = 0.8f + 0.2f * synth::Sine(9.0 * t);
         b[i] = 0.35f * b[i] + 0.5f * sum * lope;
     }
-    return Finish("engine", std::move(b), 0.8f, false);
+    // Low in the bank: the engine runs under every event sound.
+    return Finish("engine", std::move(b), 0.4f, false);
 }
 
 AudioClipRef SoundBankSynth::Impact() {
@@ -340,6 +355,7 @@ AudioClipRef SoundBankSynth::Cannon() {
                            synth::AttackDecay(t, 0.003, 0.35);
         b[i] = blast + boom;
     }
+    Saturate(b, 3.0f);
     return Finish("cannon", std::move(b), 0.95f, true);
 }
 
@@ -357,20 +373,127 @@ AudioClipRef SoundBankSynth::Explosion() {
         b[i] = 3.0f * b[i] * synth::AttackDecay(t, 0.008, 0.6) + rumble +
                spark * synth::AttackDecay(t, 0.0, 0.8);
     }
+    Saturate(b, 3.0f);
     return Finish("explosion", std::move(b), 0.95f, true);
+}
+
+AudioClipRef SoundBankSynth::TrackClatter() {
+    // One second of 14 link strikes: each a short metallic tick over a bump, with the
+    // strength varied from a seed; a low grind under it. Strikes wrap round the end.
+    const double seconds = 1.0;
+    Buffer b = LoopNoise(seconds, 43, 60.0, 400.0);
+    for (float& s : b) {
+        s *= 0.18f;
+    }
+    synth::Noise vary(47);
+    constexpr int kStrikes = 14;
+    for (int i = 0; i < kStrikes; ++i) {
+        const double at = (i + 0.15 + 0.1 * vary.Next()) * seconds / kStrikes;
+        const float strength = 0.75f + 0.25f * vary.Next();
+        const double ring = 1900.0 + 500.0 * vary.Next();
+        auto noise = std::make_shared<synth::Noise>(static_cast<uint32_t>(53 + i));
+        auto hp = std::make_shared<synth::OnePole>();
+        hp->SetCutoff(1200.0, R);
+        Add(b, at, 0.06, true, [=](double t) {
+            const float tick = hp->High(noise->Next()) * synth::AttackDecay(t, 0.0005, 0.006);
+            const float clank = 0.5f * synth::Sine(ring * t) * synth::AttackDecay(t, 0.0005, 0.012);
+            const float bump = 0.6f * synth::Sine(SweepPhase(t, 160.0, 70.0, 0.01)) *
+                               synth::AttackDecay(t, 0.001, 0.02);
+            return strength * (tick + clank + bump);
+        });
+    }
+    return Finish("track_clatter", std::move(b), 0.75f, false);
+}
+
+AudioClipRef SoundBankSynth::CannonFar() {
+    // Distance takes the highs: the noise is dark from the start and the boom rolls on.
+    const double seconds = 2.4;
+    Buffer b = SweptNoise(seconds, 59, 1400.0, 120.0, 0.25);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / R;
+        const float rumble = 2.5f * b[i] * synth::AttackDecay(t, 0.015, 0.55);
+        const float boom =
+            0.9f * synth::Sine(SweepPhase(t, 55.0, 30.0, 0.3)) * synth::AttackDecay(t, 0.02, 0.5);
+        // A late echo off the hills.
+        const float echo = 0.35f * synth::Sine(SweepPhase(t - 0.45, 50.0, 30.0, 0.3)) *
+                           synth::AttackDecay(t - 0.45, 0.03, 0.4);
+        b[i] = rumble + boom + echo;
+    }
+    Saturate(b, 3.0f);
+    return Finish("cannon_far", std::move(b), 0.9f, true);
+}
+
+AudioClipRef SoundBankSynth::Ricochet() {
+    Buffer b(Samples(0.9));
+    synth::Noise noise(61);
+    synth::OnePole hp;
+    hp.SetCutoff(2500.0, R);
+    Add(b, 0.0, 0.9, false, [&](double t) {
+        const float clank = hp.High(noise.Next()) * synth::AttackDecay(t, 0.0005, 0.02) +
+                            0.6f * (synth::Sine(1250.0 * t) + 0.5f * synth::Sine(3170.0 * t)) *
+                                synth::AttackDecay(t, 0.0005, 0.05);
+        // The shell tumbling away: a whine sweeping down from 3.2 kHz with a flutter.
+        const double whinePhase = SweepPhase(t, 3200.0, 700.0, 0.35);
+        const float flutter = 0.7f + 0.3f * synth::Sine(23.0 * t);
+        const float whine =
+            0.45f * synth::Sine(whinePhase) * flutter * synth::AttackDecay(t - 0.02, 0.03, 0.3);
+        return clank + whine;
+    });
+    return Finish("ricochet", std::move(b), 0.85f, true);
+}
+
+AudioClipRef SoundBankSynth::Penetration() {
+    Buffer b(Samples(1.2));
+    synth::Noise noise(67);
+    synth::OnePole lp;
+    lp.SetCutoff(5000.0, R);
+    // Inharmonic partials of a struck steel plate.
+    const std::array<std::pair<double, float>, 4> plate = {
+        {{317.0, 0.5f}, {851.0, 0.35f}, {1423.0, 0.25f}, {2210.0, 0.15f}}};
+    Add(b, 0.0, 1.2, false, [&](double t) {
+        const float crunch = 1.2f * lp.Low(noise.Next()) * synth::AttackDecay(t, 0.001, 0.06);
+        float ring = 0.0f;
+        for (const auto& [hz, gain] : plate) {
+            ring += gain * synth::Sine(hz * t);
+        }
+        const float thump = 0.8f * synth::Sine(SweepPhase(t, 120.0, 50.0, 0.04)) *
+                            synth::AttackDecay(t, 0.001, 0.12);
+        return crunch + ring * synth::AttackDecay(t, 0.001, 0.3) + thump;
+    });
+    Saturate(b, 3.0f);
+    return Finish("penetration", std::move(b), 0.9f, true);
+}
+
+AudioClipRef SoundBankSynth::GroundHit() {
+    const double seconds = 1.1;
+    Buffer b = SweptNoise(seconds, 71, 2500.0, 300.0, 0.15);
+    synth::Noise grit(73);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / R;
+        const float thud = 0.9f * synth::Sine(SweepPhase(t, 90.0, 38.0, 0.06)) *
+                           synth::AttackDecay(t, 0.002, 0.15);
+        // Clods and grit pattering down after the thud.
+        const float patter = grit.Next() > 0.985f ? 0.3f * grit.Next() : 0.0f;
+        b[i] = 2.0f * b[i] * synth::AttackDecay(t, 0.002, 0.12) + thud +
+               patter * synth::AttackDecay(t - 0.1, 0.1, 0.3);
+    }
+    Saturate(b, 3.0f);
+    return Finish("ground_hit", std::move(b), 0.85f, true);
 }
 
 const std::vector<std::string_view>& SoundBankSynth::Names() {
     static const std::vector<std::string_view> names = {
-        "music",     "click",      "lock",      "reload",     "win",         "loss",
-        "buy",       "buy_failed", "coin",      "engine",     "impact",      "turret_motor",
-        "gun_motor", "cannon",     "explosion", "menu_music", "battle_music"};
+        "music",      "click",      "lock",        "reload",     "win",          "loss",
+        "buy",        "buy_failed", "coin",        "engine",     "impact",       "turret_motor",
+        "gun_motor",  "cannon",     "explosion",   "menu_music", "battle_music", "track_clatter",
+        "cannon_far", "ricochet",   "penetration", "ground_hit"};
     return names;
 }
 
 const std::vector<std::string_view>& SoundBankSynth::LoopNames() {
-    static const std::vector<std::string_view> names = {"music",     "engine",     "turret_motor",
-                                                        "gun_motor", "menu_music", "battle_music"};
+    static const std::vector<std::string_view> names = {
+        "music",      "engine",       "turret_motor", "gun_motor",
+        "menu_music", "battle_music", "track_clatter"};
     return names;
 }
 
@@ -393,7 +516,12 @@ AudioClipRef SoundBankSynth::Build(std::string_view name) {
         {"turret_motor", &TurretMotor},
         {"gun_motor", &GunMotor},
         {"cannon", &Cannon},
-        {"explosion", &Explosion}};
+        {"explosion", &Explosion},
+        {"track_clatter", &TrackClatter},
+        {"cannon_far", &CannonFar},
+        {"ricochet", &Ricochet},
+        {"penetration", &Penetration},
+        {"ground_hit", &GroundHit}};
     for (const auto& [n, make] : makers) {
         if (n == name) {
             return make();
@@ -403,8 +531,42 @@ AudioClipRef SoundBankSynth::Build(std::string_view name) {
 }
 
 void SoundBankSynth::BuildAll(ClipLibrary& library) {
-    for (std::string_view name : Names()) {
-        library.Add(Build(name));
+    // The clips do not depend on each other and each is made from its own seeds, so they are
+    // made side by side on a few threads; the result is the same as one after another.
+    const std::vector<std::string_view>& names = Names();
+    std::vector<AudioClipRef> clips(names.size());
+    // The long music loops first, so that no thread starts one when the rest is nearly done.
+    std::vector<size_t> order;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].ends_with("music") == (pass == 0)) {
+                order.push_back(i);
+            }
+        }
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++) {
+            clips[order[k]] = Build(names[order[k]]);
+        }
+    };
+    std::vector<std::thread> workers;
+#ifndef __EMSCRIPTEN__
+    const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+    try {
+        for (unsigned i = 0; i < helpers; ++i) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // No threads to be had: the calling thread makes the rest.
+    }
+#endif
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (AudioClipRef& clip : clips) {
+        library.Add(std::move(clip));
     }
 }
 

@@ -18,7 +18,8 @@ class SoundBankSynth {
 
     /// Builds every clip and adds it to `library` under its name: "music", "click", "lock",
     /// "reload", "win", "loss", "buy", "buy_failed", "coin", "engine", "impact",
-    /// "turret_motor", "gun_motor", "cannon", "explosion", and the music loops "menu_music" and
+    /// "turret_motor", "gun_motor", "cannon", "explosion", "track_clatter", "cannon_far",
+    /// "ricochet", "penetration", "ground_hit", and the music loops "menu_music" and
     /// "battle_music" (MusicSynth).
     static void BuildAll(ClipLibrary& library);
     /// Builds one clip by name; null for an unknown name.
@@ -58,6 +59,16 @@ class SoundBankSynth {
     static AudioClipRef Cannon();
     /// Long explosion with rumble and crackle.
     static AudioClipRef Explosion();
+    /// Seamless loop of track links clanking over the sprockets (pitch it up with speed).
+    static AudioClipRef TrackClatter();
+    /// A cannon heard from afar: no crack, a dull low boom with a long rolling tail.
+    static AudioClipRef CannonFar();
+    /// A shell glancing off armour: a clank and a falling whine.
+    static AudioClipRef Ricochet();
+    /// A shell punching through armour: a hard crunch and a ringing hull.
+    static AudioClipRef Penetration();
+    /// A shell striking the ground: a thud and falling dirt.
+    static AudioClipRef GroundHit();
 };
 
 }  // namespace engine

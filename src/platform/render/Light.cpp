@@ -6,8 +6,9 @@
 namespace engine {
 
 void Light::DeclareFields(FieldList<Light>& f) {
-    f("type", &Light::type)("color", &Light::color)("intensity", &Light::intensity)(
-        "range", &Light::range)("shadows", &Light::shadows);
+    // In data files "type" names the component, so the kind is also read as "lightType".
+    f("type", &Light::type)("lightType", &Light::type)("color", &Light::color)(
+        "intensity", &Light::intensity)("range", &Light::range)("shadows", &Light::shadows);
 }
 
 glm::vec3 Light::direction() const {

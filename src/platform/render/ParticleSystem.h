@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/BlockPool.h"
 #include "platform/render/GpuHandle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
@@ -69,8 +70,11 @@ class ParticleSystem : public Component {
         float age;
         float lifetime;
     };
+    /// Particle storage: from the block pool, so that pooled effects, rebuilt at every reuse,
+    /// take their buffers back without touching the heap.
+    using ParticleBuffer = std::vector<Particle, BlockAllocator<Particle>>;
     /// The live particles (the first particleCount() entries).
-    const std::vector<Particle>& particles() const { return particles_; }
+    const ParticleBuffer& particles() const { return particles_; }
     /// GPU buffer for the billboards, managed by the renderer.
     GpuHandle& gpu() const { return gpu_; }
     /// Advances the simulation by dt seconds (called each frame; public for tools).
@@ -89,7 +93,7 @@ class ParticleSystem : public Component {
     void Spawn(const glm::vec3& origin);
     float Random01();
 
-    std::vector<Particle> particles_;
+    ParticleBuffer particles_;
     size_t alive_ = 0;
     bool playing_ = false;
     float cycleTime_ = 0.0f;

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(All, BankClip, ::testing::ValuesIn(SoundBankSynth::Name
 
 TEST(SoundBank, HoldsExactlyTheNamedClipsAndIsDeterministic) {
     EXPECT_EQ(Bank().size(), SoundBankSynth::Names().size());
-    EXPECT_EQ(SoundBankSynth::Build("coin")->samples(), Bank().Find("coin")->samples());
+    // Made side by side on several threads, the bank holds what one thread alone makes.
+    for (std::string_view name : {"coin", "engine", "track_clatter", "cannon_far", "ricochet"}) {
+        EXPECT_EQ(SoundBankSynth::Build(name)->samples(), Bank().Find(name)->samples()) << name;
+    }
     EXPECT_EQ(SoundBankSynth::Build("no such sound"), nullptr);
     for (std::string_view loop : SoundBankSynth::LoopNames()) {
         EXPECT_GE(Bank().Find(loop)->length(), 0.5f) << loop;
