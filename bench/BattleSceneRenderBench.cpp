@@ -1,6 +1,6 @@
-// Cost of drawing the real battle scene at 1280 x 720 offscreen: the player's tank, nine enemy
-// tanks, the map with its village, woods, rocks and walls, and the HUD, from the player's
-// camera, at each quality level held through the game's own settings, at render scale 1
+// Cost of drawing the real battle scene (and the start menu) at 1280 x 720 offscreen: the player's
+// tank, nine enemy tanks, the map with its village, woods, rocks and walls, and the HUD, from the
+// player's camera, at each quality level held through the game's own settings, at render scale 1
 // and 0.75. Prints the cost of each pass, draw calls, triangles and state changes;
 // $TB_BENCH_SHOT=PREFIX also writes each case's last frame to PREFIX_LEVEL_SCALE.png.
 #include "GameTestSetup.h"
@@ -37,7 +37,7 @@ struct BattleView {
     std::unique_ptr<engine::World> world;
     engine::Renderer* renderer = nullptr;
 
-    BattleView(int level, float scale) {
+    BattleView(const char* scene, int level, float scale) {
         SetUpGameTypes();
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         std::string error;
@@ -67,7 +67,7 @@ struct BattleView {
             world->Instantiate(*world->templates().FindTemplate(name, error));
         }
         PassID::instance->selectTankId = 0;  // the tank a first battle is played with
-        world->LoadSceneNow("02GameScene");
+        world->LoadSceneNow(scene);
         // The tanks have settled and the AI is moving; every shader is built.
         for (int i = 0; i < 240; ++i) {
             world->Frame(kFrame);
@@ -77,8 +77,9 @@ struct BattleView {
 };
 
 // Args: quality level, render scale in percent.
-void BM_BattleSceneFrame(benchmark::State& state) {
-    BattleView view(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)) / 100.0f);
+void SceneFrame(benchmark::State& state, const char* scene) {
+    BattleView view(scene, static_cast<int>(state.range(0)),
+                    static_cast<float>(state.range(1)) / 100.0f);
     if (!view.world) {
         state.SkipWithError("no offscreen rendering here");
         return;
@@ -103,15 +104,30 @@ void BM_BattleSceneFrame(benchmark::State& state) {
     }
     view.renderer->SetPassTiming(false);
     if (const char* shot = std::getenv("TB_BENCH_SHOT"); shot != nullptr) {
-        view.renderer->SaveScreenshot(std::string(shot) + "_" + std::to_string(state.range(0)) +
-                                      "_" + std::to_string(state.range(1)) + ".png");
+        view.renderer->SaveScreenshot(std::string(shot) + "_" + scene + "_" +
+                                      std::to_string(state.range(0)) + "_" +
+                                      std::to_string(state.range(1)) + ".png");
     }
     for (int p = 0; p < static_cast<int>(engine::RenderPass::Count); ++p) {
         state.counters[kPassNames[p]] = sums[p] / kTimedFrames;
     }
 }
+void BM_BattleSceneFrame(benchmark::State& state) {
+    SceneFrame(state, "02GameScene");
+}
 BENCHMARK(BM_BattleSceneFrame)
     ->ArgsProduct({{0, 1, 2}, {100, 75}})
+    ->ArgNames({"quality", "scale"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+// The start menu's first screen: the showcase tank on its stage under the title.
+void BM_StartMenuFrame(benchmark::State& state) {
+    SceneFrame(state, "01StartMenu");
+}
+BENCHMARK(BM_StartMenuFrame)
+    ->ArgsProduct({{0, 2}, {100}})
     ->ArgNames({"quality", "scale"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
