@@ -64,21 +64,22 @@ std::string SceneList(const engine::TemplateLibrary& library) {
     return list.empty() ? "none found" : list;
 }
 
-// The renderer starts at the level measured to suit this kind of device. For measuring,
-// $TANKBATTLE_QUALITY (low, medium, high) and $TANKBATTLE_RENDER_SCALE (0.25 to 1, or
-// "auto") override it until the game's own settings apply theirs.
+// The renderer starts at the level measured to suit this kind of device until the game's
+// quality settings apply theirs. For measuring, $TANKBATTLE_QUALITY (low, medium, high) and
+// $TANKBATTLE_RENDER_SCALE (0.25 to 1, or "auto") hold a level whatever the settings say.
 void ConfigureRenderer(engine::Renderer& renderer) {
-    int level = static_cast<int>(renderer.recommendedQuality());
+    renderer.SetQuality(static_cast<int>(renderer.recommendedQuality()));
     if (const char* q = std::getenv("TANKBATTLE_QUALITY"); q != nullptr && *q != '\0') {
         const std::string name(q);
-        level = name == "low" || name == "0" ? 0 : name == "medium" || name == "1" ? 1 : 2;
+        renderer.HoldQuality(name == "low" || name == "0"      ? 0
+                             : name == "medium" || name == "1" ? 1
+                                                               : 2);
     }
-    renderer.SetQuality(level);
     if (const char* s = std::getenv("TANKBATTLE_RENDER_SCALE"); s != nullptr && *s != '\0') {
         if (std::string(s) == "auto") {
             renderer.SetAutoRenderScale(true);
         } else {
-            renderer.SetRenderScale(std::strtof(s, nullptr));
+            renderer.HoldRenderScale(std::strtof(s, nullptr));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/render/BattleScaleScene.h"
 
+#include "platform/render/Renderer.h"
+
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
@@ -261,6 +263,11 @@ void BattleScaleScene::BuildVillage(const Palette& p) {
 
 void BattleScaleScene::Awake() {
     const Palette p;
+    // A light haze when fog is on: the village, 150 m from the camera, stays clear.
+    if (Renderer* renderer = world().GetSystem<Renderer>()) {
+        renderer->settings().fogMode = FogMode::ExponentialSquared;
+        renderer->settings().fogDensity = 0.0035f;
+    }
     GameObject& ground = Part(&transform(), "Ground", MeshBuilder::Plane(480.0f, 480.0f, 12),
                               p.ground, {}, {}, glm::vec3(1), glm::vec4(1.0f));
     ground.GetComponent<MeshRenderer>()->castShadows = false;

@@ -13,7 +13,8 @@ auto Tie(const DrawKey& k) {
     // Program first (unlit and textured variants), then what each batch binds.
     return std::make_tuple(!k.lit, k.texture != nullptr, k.texture, static_cast<int>(k.blend),
                            k.receiveShadows, k.emission.x, k.emission.y, k.emission.z,
-                           k.textureST.x, k.textureST.y, k.textureST.z, k.textureST.w, k.mesh);
+                           k.textureST.x, k.textureST.y, k.textureST.z, k.textureST.w, k.mesh,
+                           k.firstIndex, k.indexCount);
 }
 
 }  // namespace

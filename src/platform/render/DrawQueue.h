@@ -30,6 +30,10 @@ struct DrawKey {
     BlendMode blend = BlendMode::Opaque;
     bool lit = true;
     bool receiveShadows = true;
+    /// A run of the mesh's chunkIndices() (a chunk of a large mesh); a count of 0 draws
+    /// the whole mesh.
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
 
     /// The key of a mesh drawn with a material (null: the default material).
     static DrawKey Of(const Mesh* mesh, const Material* material, bool receiveShadows);

@@ -186,6 +186,8 @@ struct GlBackend::Impl {
     void EnsureBuffer(GLenum kind, GLuint buffer, size_t& capacity, size_t bytes);
     void DestroyTarget(Target& t);
     bool UploadMesh(const Mesh& mesh);
+    // One instanced call of a batch's mesh, or of its run of indices.
+    void DrawInstances(const Frame& f, const DrawBatch& batch);
     GLuint UploadTexture(const Texture& texture);
     GLuint UiTextureFor(const UiImage* image);
     const GlProgram* LitProgram(const LitFeatures& features);
@@ -461,6 +463,19 @@ void GlBackend::Impl::EnsureTargets(int width, int height, int samples, bool blo
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlBackend::Impl::DrawInstances(const Frame& f, const DrawBatch& batch) {
+    const DrawKey& key = batch.key;
+    const size_t all = key.mesh->indices.size();
+    const size_t first = std::min<size_t>(key.firstIndex, all);
+    const size_t count = key.indexCount == 0 ? all : std::min<size_t>(key.indexCount, all - first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(first * sizeof(uint32_t)),
+                            static_cast<GLsizei>(batch.instanceCount));
+    ++f.stats.drawCalls;
+    f.stats.instances += static_cast<int>(batch.instanceCount);
+    f.stats.triangles += static_cast<int>(count / 3 * batch.instanceCount);
+}
+
 bool GlBackend::Impl::UploadMesh(const Mesh& mesh) {
     GpuHandle& h = mesh.gpu();
     ResetHandleIfForeign(h, deviceId);
@@ -521,8 +536,9 @@ bool GlBackend::Impl::UploadMesh(const Mesh& mesh) {
                      GL_DYNAMIC_DRAW);
         h.indexCapacity = indexBytes;
     }
+    // A large mesh is held chunk by chunk, so each chunk is one run of indices.
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes),
-                    mesh.indices.data());
+                    mesh.chunkIndices().data());
     glBindVertexArray(0);
     h.uploadedVersion = mesh.version();
     return true;
@@ -737,12 +753,7 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
         }
         SetInstances(batch.firstInstance);
         ++f.stats.stateChanges;
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
-                                GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instanceCount));
-        ++f.stats.drawCalls;
-        f.stats.instances += static_cast<int>(batch.instanceCount);
-        f.stats.triangles += static_cast<int>(mesh.triangleCount() * batch.instanceCount);
+        DrawInstances(f, batch);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
@@ -894,12 +905,7 @@ void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& 
         }
         SetInstances(batch.firstInstance);
         ++f.stats.stateChanges;
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
-                                GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instanceCount));
-        ++f.stats.drawCalls;
-        f.stats.instances += static_cast<int>(batch.instanceCount);
-        f.stats.triangles += static_cast<int>(mesh.triangleCount() * batch.instanceCount);
+        DrawInstances(f, batch);
     }
     glBindVertexArray(0);
 }

@@ -1,5 +1,9 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 std::shared_ptr<Mesh> Mesh::Clone() const {
@@ -51,6 +55,75 @@ void Mesh::RecalculateNormals() {
 void Mesh::SetVertices(const std::vector<glm::vec3>& vertices) {
     positions.assign(vertices.begin(), vertices.end());
     MarkDirty();
+}
+
+const std::vector<MeshChunk>& Mesh::chunks() const {
+    if (chunkVersion_ != version_) {
+        BuildChunks();
+    }
+    return chunks_;
+}
+
+const std::vector<uint32_t>& Mesh::chunkIndices() const {
+    if (chunkVersion_ != version_) {
+        BuildChunks();
+    }
+    return chunks_.empty() ? indices : chunkIndices_;
+}
+
+void Mesh::BuildChunks() const {
+    chunkVersion_ = version_;
+    chunks_.clear();
+    chunkIndices_.clear();
+    const size_t triangles = triangleCount();
+    const glm::vec3 size = bounds_.extents * 2.0f;
+    // Only what lies spread over the ground: a house of many triangles stays whole.
+    if (triangles < kChunkTriangles || size.x < 4.0f * size.y || size.z < 4.0f * size.y) {
+        return;
+    }
+    // About a thousand triangles a square, by where each triangle's centre lies.
+    const int side = std::clamp(
+        static_cast<int>(std::ceil(std::sqrt(static_cast<double>(triangles) / 1024.0))), 2, 16);
+    const glm::vec3 lo = bounds_.min();
+    const auto cellOf = [&](size_t t) {
+        glm::vec3 c(0.0f);
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t i = indices[t * 3 + k];
+            c += i < positions.size() ? positions[i] : glm::vec3(0.0f);
+        }
+        c /= 3.0f;
+        const int x = std::clamp(static_cast<int>((c.x - lo.x) / size.x * side), 0, side - 1);
+        const int z = std::clamp(static_cast<int>((c.z - lo.z) / size.z * side), 0, side - 1);
+        return z * side + x;
+    };
+    std::vector<uint32_t> counts(static_cast<size_t>(side * side) + 1, 0);
+    for (size_t t = 0; t < triangles; ++t) {
+        ++counts[static_cast<size_t>(cellOf(t)) + 1];
+    }
+    for (size_t c = 1; c < counts.size(); ++c) {
+        counts[c] += counts[c - 1];
+    }
+    std::vector<uint32_t> next(counts.begin(), counts.end() - 1);
+    chunkIndices_.resize(triangles * 3);
+    std::vector<glm::vec3> chunkLo(next.size(), glm::vec3(std::numeric_limits<float>::max()));
+    std::vector<glm::vec3> chunkHi(next.size(), glm::vec3(-std::numeric_limits<float>::max()));
+    for (size_t t = 0; t < triangles; ++t) {
+        const auto cell = static_cast<size_t>(cellOf(t));
+        const uint32_t at = next[cell]++ * 3;
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t i = indices[t * 3 + k];
+            chunkIndices_[at + k] = i;
+            const glm::vec3 p = i < positions.size() ? positions[i] : glm::vec3(0.0f);
+            chunkLo[cell] = glm::min(chunkLo[cell], p);
+            chunkHi[cell] = glm::max(chunkHi[cell], p);
+        }
+    }
+    for (size_t c = 0; c + 1 < counts.size(); ++c) {
+        if (counts[c + 1] > counts[c]) {
+            chunks_.push_back({counts[c] * 3, (counts[c + 1] - counts[c]) * 3,
+                               Bounds::FromMinMax(chunkLo[c], chunkHi[c])});
+        }
+    }
 }
 
 void Mesh::MarkDirty() {

@@ -12,6 +12,16 @@
 
 namespace engine {
 
+/// A run of a large mesh's triangles that lie close together, culled on its own.
+struct MeshChunk {
+    /// First index of the run in chunkIndices().
+    uint32_t firstIndex = 0;
+    /// Indices in the run (three per triangle).
+    uint32_t indexCount = 0;
+    /// Box round the run's triangles in the mesh's own space.
+    Bounds bounds;
+};
+
 /// Triangle geometry on the CPU: positions, optional normals, texture coordinates and
 /// colours (one per position when present), and triangle indices. Shared by renderers.
 /// After editing the arrays call MarkDirty() so the GPU copy is refreshed; changing only
@@ -52,6 +62,16 @@ class Mesh {
     /// Number of triangles.
     size_t triangleCount() const { return indices.size() / 3; }
 
+    /// Triangles a mesh needs before it is split into chunks.
+    static constexpr size_t kChunkTriangles = 4096;
+    /// For a mesh of kChunkTriangles or more spread over the ground (a terrain): its
+    /// triangles grouped into squares of that ground, each culled on its own; empty for
+    /// other meshes. Worked out again after a MarkDirty.
+    const std::vector<MeshChunk>& chunks() const;
+    /// The indices ordered chunk by chunk (the same triangles as `indices`); what the
+    /// graphics card holds when there are chunks.
+    const std::vector<uint32_t>& chunkIndices() const;
+
     /// The GPU copy, managed by the renderer.
     GpuHandle& gpu() const { return gpu_; }
 
@@ -60,6 +80,10 @@ class Mesh {
     Bounds bounds_;
     uint64_t version_ = 1;
     mutable GpuHandle gpu_;
+    void BuildChunks() const;
+    mutable std::vector<MeshChunk> chunks_;
+    mutable std::vector<uint32_t> chunkIndices_;
+    mutable uint64_t chunkVersion_ = 0;
 };
 
 }  // namespace engine

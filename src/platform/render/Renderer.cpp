@@ -109,11 +109,22 @@ bool Renderer::hasGraphics() const {
 }
 
 void Renderer::SetQuality(int level) {
+    if (heldLevel_ >= 0) {
+        level = heldLevel_;
+    }
     quality_ = level >= 2 ? RenderQuality::High
                           : (level == 1 ? RenderQuality::Medium : RenderQuality::Low);
     qualitySettings_ = DefaultQualitySettings(quality_, software_);
-    manualScale_ = qualitySettings_.renderScale;
+    manualScale_ = heldScale_ > 0.0f ? heldScale_ : qualitySettings_.renderScale;
     scaleController_.Reset(manualScale_);
+}
+
+void Renderer::HoldQuality(int level) {
+    heldLevel_ = -1;
+    if (level >= 0) {
+        SetQuality(level);
+        heldLevel_ = level;
+    }
 }
 
 bool Renderer::PrepareShaders() {
@@ -128,8 +139,18 @@ RenderQuality Renderer::recommendedQuality() const {
 }
 
 void Renderer::SetRenderScale(float scale) {
-    manualScale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, kMinimumScale, 1.0f);
+    manualScale_ = heldScale_ > 0.0f
+                       ? heldScale_
+                       : std::clamp(std::isfinite(scale) ? scale : 1.0f, kMinimumScale, 1.0f);
     autoScale_ = false;
+}
+
+void Renderer::HoldRenderScale(float scale) {
+    heldScale_ = 0.0f;
+    if (std::isfinite(scale) && scale > 0.0f) {
+        SetRenderScale(scale);
+        heldScale_ = manualScale_;
+    }
 }
 
 float Renderer::renderScale() const {
@@ -409,7 +430,33 @@ void Renderer::CullDynamic(bool drawing) {
             }
             const glm::vec4 tint = material != nullptr ? material->color : glm::vec4(1.0f);
             DrawQueue& queue = opaque ? queues_[i].opaque : queues_[i].transparent;
-            queue.Add(DrawKey::Of(mesh, material, r->receiveShadows), *model, tint, d, background);
+            DrawKey key = DrawKey::Of(mesh, material, r->receiveShadows);
+            const std::vector<MeshChunk>& chunks = mesh->chunks();
+            if (!culling_ || chunks.empty()) {
+                queue.Add(key, *model, tint, d, background);
+                continue;
+            }
+            // A large mesh draws the runs of its chunks in the frustum, neighbours in one
+            // call. Only the frustum decides: a terrain's far hills stay, whatever the
+            // draw distance.
+            key.indexCount = 0;
+            for (const MeshChunk& chunk : chunks) {
+                if (!FrustumContains(v.planes, chunk.bounds.Transformed(*model))) {
+                    continue;
+                }
+                if (key.indexCount > 0 && key.firstIndex + key.indexCount == chunk.firstIndex) {
+                    key.indexCount += chunk.indexCount;
+                    continue;
+                }
+                if (key.indexCount > 0) {
+                    queue.Add(key, *model, tint, d, background);
+                }
+                key.firstIndex = chunk.firstIndex;
+                key.indexCount = chunk.indexCount;
+            }
+            if (key.indexCount > 0) {
+                queue.Add(key, *model, tint, d, background);
+            }
         }
         if (casting && r->castShadows && opaque &&
             (!culling_ || (FrustumContains(shadow_.planes, b) &&

@@ -82,6 +82,9 @@ class Renderer : public WorldSystem {
     /// that level's settings for this device, including its render scale.
     void SetQuality(int level);
     RenderQuality quality() const { return quality_; }
+    /// Keeps every later SetQuality at `level`, whatever the game's settings ask (for
+    /// measuring one level through the whole game); a negative level lets go.
+    void HoldQuality(int level);
     /// The settings in use; changes apply from the next frame.
     QualitySettings& qualitySettings() { return qualitySettings_; }
     const QualitySettings& qualitySettings() const { return qualitySettings_; }
@@ -103,6 +106,9 @@ class Renderer : public WorldSystem {
     /// frames per second (0: the time's target frame rate within 30 to 60, else 60).
     void SetAutoRenderScale(bool on, float targetFps = 0.0f, float minimum = 0.5f);
     bool autoRenderScale() const { return autoScale_; }
+    /// Keeps the manual render scale at `scale` (0.25 to 1) whatever later calls ask, for
+    /// measuring; 0 or less lets go.
+    void HoldRenderScale(float scale);
 
     /// The UI overlay drawn on top of everything each frame (null: none).
     void SetOverlaySource(UiOverlaySource* source) { overlay_ = source; }
@@ -223,6 +229,8 @@ class Renderer : public WorldSystem {
     QualitySettings qualitySettings_;
     bool software_ = false;
     float manualScale_ = 1.0f;
+    int heldLevel_ = -1;
+    float heldScale_ = 0.0f;
     bool autoScale_ = false;
     float autoTarget_ = 0.0f;
     float autoMinimum_ = 0.5f;

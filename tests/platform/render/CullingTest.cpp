@@ -6,6 +6,10 @@
 #include "platform/render/BattleScaleScene.h"
 #include "platform/render/MeshBuilder.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace engine::test {
 namespace {
 
@@ -31,6 +35,17 @@ TEST(CullingTest, CameraSweepDrawsWhatDrawingEverythingDraws) {
     scene->rocks = 40;
     scene->driving = false;
     holder.SetActive(true);
+    // Rolling ground of 20,000 triangles under it all, culled chunk by chunk.
+    constexpr int kSamples = 101;
+    std::vector<float> heights(kSamples * kSamples);
+    for (int z = 0; z < kSamples; ++z) {
+        for (int x = 0; x < kSamples; ++x) {
+            heights[z * kSamples + x] = 3.0f * std::sin(x * 0.2f) * std::cos(z * 0.15f) - 4.0f;
+        }
+    }
+    MeshRenderer* ground = SpawnBox(world, {-300.0f, 0.0f, -300.0f}, glm::vec3(1.0f), {1, 1, 1, 1});
+    ground->mesh = MeshBuilder::Terrain(heights, kSamples, kSamples, 6.0f);
+    ASSERT_FALSE(ground->mesh->chunks().empty());
     Transform& cam = scene->camera()->transform();
 
     // Around the village from outside, then from inside it looking out and down.
@@ -63,6 +78,50 @@ TEST(CullingTest, CameraSweepDrawsWhatDrawingEverythingDraws) {
         EXPECT_EQ(d.pixels, 0) << "pose " << i << ": culling dropped something in view";
     }
     EXPECT_GT(drawnInView, 0);
+}
+
+// A large mesh spread over the ground is split into chunks that hold every triangle once,
+// each inside its chunk's box; compact meshes stay whole.
+TEST(MeshChunkTest, ChunksHoldEveryTriangleOnceInsideTheirBoxes) {
+    std::vector<float> flat(81 * 81, 0.0f);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        bool split;
+    };
+    const Case cases[] = {
+        {"terrain", MeshBuilder::Terrain(flat, 81, 81, 2.0f), true},
+        {"small terrain", MeshBuilder::Terrain(flat, 20, 20, 2.0f), false},
+        {"round mesh of many triangles", MeshBuilder::Sphere(1.0f, 96, 64), false},
+    };
+    for (const Case& c : cases) {
+        const Mesh& mesh = *c.mesh;
+        const std::vector<MeshChunk>& chunks = mesh.chunks();
+        EXPECT_EQ(!chunks.empty(), c.split) << c.name;
+        const std::vector<uint32_t>& order = mesh.chunkIndices();
+        ASSERT_EQ(order.size(), mesh.indices.size()) << c.name;
+        auto triangles = [](const std::vector<uint32_t>& idx) {
+            std::vector<std::array<uint32_t, 3>> t;
+            for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                t.push_back({idx[i], idx[i + 1], idx[i + 2]});
+            }
+            std::sort(t.begin(), t.end());
+            return t;
+        };
+        EXPECT_EQ(triangles(order), triangles(mesh.indices)) << c.name;
+        uint32_t next = 0;
+        for (const MeshChunk& chunk : chunks) {
+            EXPECT_EQ(chunk.firstIndex, next) << c.name;
+            next += chunk.indexCount;
+            for (uint32_t i = chunk.firstIndex; i < chunk.firstIndex + chunk.indexCount; ++i) {
+                const glm::vec3 p = mesh.positions[order[i]];
+                EXPECT_TRUE(glm::all(glm::lessThanEqual(chunk.bounds.min(), p + 1e-4f)) &&
+                            glm::all(glm::lessThanEqual(p, chunk.bounds.max() + 1e-4f)))
+                    << c.name << ": a triangle outside its chunk";
+            }
+        }
+        EXPECT_EQ(next, chunks.empty() ? 0u : mesh.indices.size()) << c.name;
+    }
 }
 
 class CullingLimitsTest : public ::testing::Test {

@@ -87,5 +87,26 @@ TEST(AutoRenderScaleTest, TheRendererFollowsTheFrameRateOfTheWorld) {
     EXPECT_FLOAT_EQ(renderer.renderScale(), 1.0f);
 }
 
+// A level held for measuring survives the game's own settings, which set theirs on every
+// scene load; letting go gives the settings back their say.
+TEST(HeldQualityTest, SurvivesLaterSettingsUntilReleased) {
+    World world;
+    Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(nullptr));
+    renderer.HoldQuality(0);
+    renderer.HoldRenderScale(0.75f);
+    renderer.SetQuality(2);
+    renderer.SetRenderScale(1.0f);
+    EXPECT_EQ(renderer.quality(), RenderQuality::Low);
+    EXPECT_FALSE(renderer.qualitySettings().shadows) << "the held level's settings, not High's";
+    EXPECT_FLOAT_EQ(renderer.renderScale(), 0.75f);
+    renderer.HoldQuality(-1);
+    renderer.HoldRenderScale(0.0f);
+    renderer.SetQuality(2);
+    EXPECT_EQ(renderer.quality(), RenderQuality::High);
+    EXPECT_FLOAT_EQ(renderer.renderScale(), 1.0f);
+    renderer.SetRenderScale(0.5f);
+    EXPECT_FLOAT_EQ(renderer.renderScale(), 0.5f);
+}
+
 }  // namespace
 }  // namespace engine::test
