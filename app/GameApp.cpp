@@ -411,6 +411,9 @@ void GameApp::AddViewer() {
 }
 
 int GameApp::RunWindowed() {
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser();
+#endif
     engine::World& world = *world_;
     engine::Window& window = *window_;
     window.SetEventHandler([this](const void* event) {

@@ -14,7 +14,7 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>

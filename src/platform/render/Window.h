@@ -36,7 +36,11 @@ class Window : public GraphicsContext {
     int drawableWidth() const override;
     int drawableHeight() const override;
     uint32_t targetFramebuffer() const override { return 0; }
+#ifdef __EMSCRIPTEN__
+    bool isGles() const override { return true; }
+#else
     bool isGles() const override { return false; }
+#endif
     void SwapBuffers() override;
 
     /// Receives every raw event as a pointer to an SDL_Event (for the input system).

@@ -1,0 +1,82 @@
+// Runs in the page before the game starts: the command line from the page's address, the
+// assets' place, and the saved-data folder kept in the browser's IndexedDB.
+//
+// The address's query gives the options: ?scene=Sandbox&no-enemy is "--scene Sandbox
+// --no-enemy". Saved preferences live in /data/tankbattle (IndexedDB through IDBFS): read in
+// before main() runs, written back after every save (Module.tbPersist, called by the file code
+// once a file is in place).
+(function () {
+  var args = [];
+  if (typeof location !== 'undefined') {
+    new URLSearchParams(location.search).forEach(function (value, key) {
+      if (!/^[a-z][a-z-]*$/.test(key)) return;
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    });
+  }
+  Module.arguments = (Module.arguments || []).concat(args);
+})();
+
+Module.preRun = (Module.preRun || []).concat([function () {
+  ENV.TANKBATTLE_ASSETS = '/assets';
+  ENV.XDG_DATA_HOME = '/data';
+  FS.mkdirTree('/data/tankbattle');
+  FS.mount(IDBFS, {}, '/data/tankbattle');
+  addRunDependency('saved-data');
+  FS.syncfs(true, function (err) {
+    if (err) console.warn('tankbattle: the saved data could not be read from the browser storage', err);
+    removeRunDependency('saved-data');
+  });
+}]);
+
+// One write-back at a time; a save during one is written by the next.
+(function () {
+  var busy = false;
+  var again = false;
+  Module.tbPersisted = 0;
+  Module.tbPersist = function () {
+    if (busy) {
+      again = true;
+      return;
+    }
+    busy = true;
+    FS.syncfs(false, function (err) {
+      busy = false;
+      if (err) {
+        console.warn('tankbattle: the saved data could not be written to the browser storage', err);
+      } else {
+        Module.tbPersisted++;
+      }
+      if (again) {
+        again = false;
+        Module.tbPersist();
+      }
+    });
+  };
+})();
+
+// The test hook: Module.tbRequest({...}) answers with an object; lines the game prints while
+// answering (probe and call results) come back in "lines".
+(function () {
+  var capture = null;
+  var print = Module.print || function (text) { console.log(text); };
+  Module.print = function (text) {
+    if (capture !== null && text.charAt(0) === '{') {
+      try {
+        capture.push(JSON.parse(text));
+        return;
+      } catch (e) { /* not a result line */ }
+    }
+    print(text);
+  };
+  Module.tbRequest = function (request) {
+    capture = [];
+    try {
+      var answer = JSON.parse(Module.ccall('tb_request', 'string', ['string'], [JSON.stringify(request)]));
+      answer.lines = capture;
+      return answer;
+    } finally {
+      capture = null;
+    }
+  };
+})();

@@ -1,0 +1,25 @@
+# The browser page: tankbattle.js, tankbattle.wasm and tankbattle.data (the packed assets and
+# fonts) beside index.html, in TB_WEB_OUTPUT, which any static file server can serve.
+set(TB_WEB_OUTPUT "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder the browser page is written to")
+set(page ${PROJECT_SOURCE_DIR}/app/web)
+set_target_properties(tankbattle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TB_WEB_OUTPUT})
+# The game's data lands in the page's file system where the native build has it: the assets
+# at /assets (TANKBATTLE_ASSETS is set by the page), the fonts at the system's font paths.
+set(fonts /usr/share/fonts/truetype/dejavu)
+target_link_options(tankbattle PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=128MB
+    -sTOTAL_STACK=8MB
+    -sENVIRONMENT=web
+    -sFORCE_FILESYSTEM=1
+    -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_free,_malloc
+    --pre-js ${page}/pre.js
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+set_property(TARGET tankbattle APPEND PROPERTY LINK_DEPENDS ${page}/pre.js)
+# The page itself, next to what the link writes.
+add_custom_command(TARGET tankbattle POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page}/index.html ${TB_WEB_OUTPUT}/index.html)

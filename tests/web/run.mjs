@@ -1,0 +1,356 @@
+// Headless browser test of the web build: Chromium with software WebGL 2 loads build-web/ from
+// a local server on 127.0.0.1 in a phone's landscape viewport with touch, taps through the
+// start menu into a battle, drives with emulated fingers, and checks that frames are drawn
+// and change, that touches move the vehicle, that no error reached the console and that a
+// coin change survives a reload.
+//
+//   node run.mjs --page DIR [--shots DIR] [--fps] [--chromium PATH]
+//
+// --shots writes the screenshots it takes; --fps also measures the battle's frame rate at
+// 1280x720. UI elements are found by their scene paths through the page's test hook
+// (Module.tbRequest), so the test follows the scenes as they grow: a start button when the
+// start menu has one, the battle's touch controls when the battle has them.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const options = parseArgs(process.argv.slice(2));
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+// Start buttons the start menu may offer, by object name.
+const START_NAMES = /(^|\/)(start|play|battle|go|开始|开始游戏|出击)[^/]*$/i;
+
+let passed = 0;
+let failed = 0;
+const consoleErrors = [];
+const figures = {};
+
+function parseArgs(argv) {
+  const out = { page: null, shots: null, fps: false, chromium: '/usr/bin/chromium' };
+  for (let i = 0; i < argv.length; ++i) {
+    const a = argv[i];
+    if (a === '--page') out.page = argv[++i];
+    else if (a === '--shots') out.shots = argv[++i];
+    else if (a === '--fps') out.fps = true;
+    else if (a === '--chromium') out.chromium = argv[++i];
+    else throw new Error(`unknown argument ${a}`);
+  }
+  if (!out.page) throw new Error('--page DIR is required');
+  return out;
+}
+
+function check(name, ok, detail = '') {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${name}${detail ? ` (${detail})` : ''}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}${detail ? `: ${detail}` : ''}`);
+  }
+  return ok;
+}
+
+// A static server for the page folder, on a free port of 127.0.0.1.
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream', '.png': 'image/png' };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const rel = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    const file = path.resolve(dir, rel);
+    if (!file.startsWith(path.resolve(dir) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Decodes the PNGs Chromium writes (8-bit RGB or RGBA, not interlaced) into RGBA pixels.
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('ascii', at + 4, at + 8);
+    const data = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('unexpected PNG format');
+      channels = data[9] === 6 ? 4 : data[9] === 2 ? 3 : 0;
+      if (!channels) throw new Error('unexpected PNG colour type');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(width * height * 4);
+  const prev = Buffer.alloc(stride);
+  const line = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    raw.copy(line, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0;
+      const b = prev[x];
+      const c = x >= channels ? prev[x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[x] = v & 255;
+    }
+    line.copy(prev);
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) pixels[(y * width + x) * 4 + k] = line[x * channels + k];
+      pixels[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+  }
+  return { width, height, pixels };
+}
+
+// How varied a picture is: the share of sampled pixels that differ from the first one.
+function variety(image) {
+  const { pixels } = image;
+  let differ = 0, samples = 0;
+  for (let i = 0; i < pixels.length; i += 4 * 97) {
+    samples++;
+    if (Math.abs(pixels[i] - pixels[0]) + Math.abs(pixels[i + 1] - pixels[1]) + Math.abs(pixels[i + 2] - pixels[2]) > 24) differ++;
+  }
+  return differ / samples;
+}
+
+// The share of sampled pixels that differ between two pictures of the same size.
+function change(a, b) {
+  let differ = 0, samples = 0;
+  for (let i = 0; i < a.pixels.length; i += 4 * 97) {
+    samples++;
+    if (Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) + Math.abs(a.pixels[i + 2] - b.pixels[i + 2]) > 24) differ++;
+  }
+  return differ / samples;
+}
+
+async function shot(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  if (options.shots) {
+    fs.mkdirSync(options.shots, { recursive: true });
+    fs.writeFileSync(path.join(options.shots, `${name}.png`), png);
+  }
+  return decodePng(png);
+}
+
+async function request(page, body) {
+  return page.evaluate((b) => Module.tbRequest(b), body);
+}
+
+// Waits for the game to have drawn `frames` more frames (in `scene`, when given).
+async function waitFrames(page, frames, scene = null, timeout = 90000) {
+  const start = await page.evaluate(() => (typeof Module !== 'undefined' && Module.tbFrames) || 0);
+  await page.waitForFunction((s, n, sc) => typeof Module !== 'undefined' && Module.tbFrames >= s + n &&
+    (sc === null || Module.tbScene === sc), { timeout, polling: 100 }, start, frames, scene);
+}
+
+async function probe(page, component, fields, pathName = undefined) {
+  const p = { component, fields };
+  if (pathName) p.path = pathName;
+  const answer = await request(page, { probes: [p] });
+  const line = answer.lines.find((l) => 'probe' in l);
+  if (!line || line.error) throw new Error(`probe ${component} ${fields}: ${line ? line.error : answer.error}`);
+  return line.values;
+}
+
+async function call(page, component, name, args = []) {
+  const answer = await request(page, { input: [{ component, call: name, args }] });
+  const line = answer.lines.find((l) => 'call' in l);
+  if (!line || line.error) throw new Error(`call ${component}.${name}: ${line ? line.error : answer.error}`);
+  return line.result;
+}
+
+// A tap where a UI element is, through the touch screen (CSS pixels from the drawable ones).
+async function tapElement(page, element) {
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  await page.touchscreen.tap(element.x / ratio, element.y / ratio);
+}
+
+// Drags a finger from a UI element's centre by (dx, dy) CSS pixels, holds it for `holdMs`, lifts.
+async function dragFinger(cdp, page, element, dx, dy, holdMs) {
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  const x = element.x / ratio, y = element.y / ratio;
+  const touch = (px, py) => [{ x: px, y: py, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: touch(x, y) });
+  for (let i = 1; i <= 10; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: touch(x + (dx * i) / 10, y + (dy * i) / 10) });
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  const until = Date.now() + holdMs;
+  while (Date.now() < until) {
+    // A held finger sends moves now and then, as a real one does.
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: touch(x + dx, y + dy + (Date.now() % 2)) });
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+function distance(a, b) {
+  return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+async function openPage(browser, base, query, viewport) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport, userAgent: await browser.userAgent() });
+  page.on('console', (message) => {
+    const text = message.text();
+    // The game's own error log lines count as errors too.
+    if (message.type() === 'error' || /^\[(error|critical)\]/.test(text)) consoleErrors.push(text);
+    if (process.env.TB_WEB_VERBOSE) console.log(`  console.${message.type()}: ${text}`);
+  });
+  page.on('pageerror', (error) => consoleErrors.push(`page error: ${error.message}`));
+  const loaded = Date.now();
+  await page.goto(`${base}/${query}`, { waitUntil: 'load' });
+  return { page, loaded };
+}
+
+async function main() {
+  const server = await serve(options.page);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tankbattle-web-'));
+  const browser = await puppeteer.launch({
+    executablePath: options.chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+      '--no-first-run', '--disable-gpu-sandbox', '--mute-audio'],
+  });
+  try {
+    // The start menu at a phone's landscape size.
+    let { page } = await openPage(browser, base, '', PHONE);
+    await waitFrames(page, 5, null, 120000);
+    figures.firstFrameMs = Math.round(await page.evaluate(() => Module.tbFirstFrameMs));
+    const status = await request(page, { status: true });
+    check('the page starts in the start menu', status.scene === '01StartMenu', `scene ${status.scene}, ${status.width}x${status.height} pixels`);
+    check('the canvas follows the viewport and the pixel ratio',
+      status.width === PHONE.width * PHONE.deviceScaleFactor && status.height === PHONE.height * PHONE.deviceScaleFactor,
+      `${status.width}x${status.height}`);
+    const menu = await shot(page, 'start-menu');
+    check('the start menu is drawn', variety(menu) > 0.02, `${(100 * variety(menu)).toFixed(1)} % of samples differ from the corner`);
+    const turned = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    check('landscape shows no "turn your phone" screen', turned === 'none');
+
+    // Into a battle: a start button when the menu has one, else by the page's address.
+    const buttons = (await request(page, { list: 'Button' })).items || [];
+    const start = buttons.find((b) => START_NAMES.test(b.path) && b.onTop);
+    let battleStart;
+    if (start) {
+      battleStart = Date.now();
+      await tapElement(page, start);
+      console.log(`     tapped ${start.path}`);
+      const choose = async () => {
+        // Menus after the first button: keep tapping start-like buttons until the battle loads.
+        for (let i = 0; i < 6; ++i) {
+          const scene = await page.evaluate(() => Module.tbScene);
+          if (scene === '02GameScene') return;
+          await new Promise((r) => setTimeout(r, 1500));
+          const next = ((await request(page, { list: 'Button' })).items || []).find((b) => START_NAMES.test(b.path) && b.onTop);
+          if (next) await tapElement(page, next);
+        }
+      };
+      await choose();
+      await waitFrames(page, 3, '02GameScene', 120000);
+    } else {
+      console.log('     the start menu offers no start button yet: opening the battle by its address');
+      // A tap first: it is the gesture that starts sound and full screen.
+      await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
+      await page.close();
+      ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=0', PHONE));
+      battleStart = Date.now();
+      await waitFrames(page, 3, '02GameScene', 180000);
+    }
+    figures.firstBattleFrameMs = Date.now() - battleStart;
+    check('a battle is reached', (await page.evaluate(() => Module.tbScene)) === '02GameScene');
+    await waitFrames(page, 30, '02GameScene');
+    const battleA = await shot(page, 'battle');
+    await waitFrames(page, 20, '02GameScene');
+    const battleB = await shot(page, 'battle-later');
+    check('the battle is drawn', variety(battleA) > 0.05, `${(100 * variety(battleA)).toFixed(1)} % varied`);
+    check('the battle\'s frames change', change(battleA, battleB) > 0.001, `${(100 * change(battleA, battleB)).toFixed(2)} % of samples changed`);
+
+    // Fingers drive: the battle's touch controls when it has them, else the sandbox's joystick.
+    const cdp = await page.createCDPSession();
+    let sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
+    let vehicle = null;
+    if (sticks.length > 0) {
+      vehicle = { component: 'GameManager', field: 'tankList.0.position' };
+    } else {
+      console.log('     the battle has no touch controls yet: driving the sandbox car with the on-screen joystick');
+      await page.close();
+      ({ page } = await openPage(browser, base, '?scene=Sandbox', PHONE));
+      await waitFrames(page, 60, 'Sandbox');
+      sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
+      vehicle = { component: 'Transform', path: 'Car', field: 'position' };
+    }
+    const driveCdp = await page.createCDPSession();
+    check('touch controls are on screen', sticks.length > 0 && sticks[0].onTop, sticks.map((s) => s.path).join(', '));
+    if (sticks.length > 0) {
+      const read = async () => (await probe(page, vehicle.component, [vehicle.field], vehicle.path))[vehicle.field];
+      const before = await read();
+      await dragFinger(driveCdp, page, sticks[0], 0, -60, 2500);
+      await waitFrames(page, 10);
+      const after = await read();
+      await shot(page, 'driven');
+      check('a finger on the stick moves the vehicle', distance(before, after) > 1.0,
+        `moved ${distance(before, after).toFixed(2)} m`);
+    }
+    await cdp.detach().catch(() => {});
+
+    // Saved data: a coin change survives a reload (IndexedDB).
+    const coins = await call(page, 'DataManager', 'GetAllCoins');
+    const persisted = await page.evaluate(() => Module.tbPersisted);
+    await call(page, 'DataManager', 'AddCoins', [123]);
+    await page.waitForFunction((n) => Module.tbPersisted > n, { timeout: 10000 }, persisted);
+    await page.reload({ waitUntil: 'load' });
+    await waitFrames(page, 5);
+    const reloaded = await call(page, 'DataManager', 'GetAllCoins');
+    check('a coin change survives a reload', reloaded === coins + 123, `${coins} + 123 -> ${reloaded}`);
+    await page.close();
+
+    if (options.fps) {
+      const desk = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+      ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=0', desk));
+      await waitFrames(page, 60, '02GameScene', 180000);
+      const f0 = await page.evaluate(() => Module.tbFrames);
+      const t0 = Date.now();
+      await new Promise((r) => setTimeout(r, 10000));
+      const f1 = await page.evaluate(() => Module.tbFrames);
+      figures.battleFps1280x720 = +((f1 - f0) / ((Date.now() - t0) / 1000)).toFixed(1);
+      await shot(page, 'battle-1280x720');
+      await page.close();
+    }
+    check('no error reached the browser console', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
+  } catch (error) {
+    check('the test ran to the end', false, error.stack || String(error));
+    if (consoleErrors.length) console.log(`     console errors: ${consoleErrors.slice(0, 5).join(' | ')}`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`figures: ${JSON.stringify(figures)}`);
+  console.log(`web: ${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main();
