@@ -244,10 +244,11 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 say "building the page"
+mkdir -p "$tree"
 emcmake cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF \
     -DTB_BUILD_BENCH=OFF -DTB_WEB_PREFIX="$prefix" -DTB_WEB_OUTPUT="$out" "${launcher[@]}" \
-    >"$tree.configure.log" 2>&1 || {
-    tail -n 30 "$tree.configure.log" >&2
+    >"$tree/configure.log" 2>&1 || {
+    tail -n 30 "$tree/configure.log" >&2
     die "configuring the web build failed (see $tree.configure.log)"
 }
 ninja -C "$tree" -j "$jobs" tankbattle
