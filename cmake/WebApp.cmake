@@ -19,7 +19,12 @@ target_link_options(tankbattle PRIVATE
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
-set_property(TARGET tankbattle APPEND PROPERTY LINK_DEPENDS ${page}/pre.js)
+# The packed data is made at the link: a changed asset links again.
+file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+set_property(TARGET tankbattle APPEND PROPERTY LINK_DEPENDS ${page}/pre.js ${asset_files})
 # The page itself, next to what the link writes.
-add_custom_command(TARGET tankbattle POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page}/index.html ${TB_WEB_OUTPUT}/index.html)
+add_custom_command(OUTPUT ${TB_WEB_OUTPUT}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${TB_WEB_OUTPUT}/index.html
+    DEPENDS ${page}/index.html)
+add_custom_target(web_page DEPENDS ${TB_WEB_OUTPUT}/index.html)
+add_dependencies(tankbattle web_page)

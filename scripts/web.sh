@@ -5,6 +5,7 @@
 #   scripts/web.sh          install what is missing, build the libraries once, build the page
 #   scripts/web.sh test     the same, then the headless browser test (tests/web/)
 #   scripts/web.sh serve    the same as the first, then serve build-web/ on port 8080
+#   scripts/web.sh ready    exit 0 when the toolchain is installed and the libraries cached
 #
 # Everything comes from Debian's archive (emscripten, chromium, the libraries' sources) and,
 # for the test, npm (puppeteer-core). The libraries are built from their Debian sources once
@@ -26,7 +27,14 @@ die() {
 
 case "$action" in
     build | test | serve | libs) ;;
-    *) die "unknown action '$action' (build, test, serve or libs)" ;;
+    ready)
+        # Whether the web test can run without installing or building libraries: the
+        # toolchain and the browser are installed and the libraries are cached.
+        command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 &&
+            compgen -G "$cache/libs-*/.built-stb" >/dev/null
+        exit
+        ;;
+    *) die "unknown action '$action' (build, test, serve, libs or ready)" ;;
 esac
 
 # --- Packages ---------------------------------------------------------------------------------

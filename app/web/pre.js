@@ -80,3 +80,36 @@ Module.preRun = (Module.preRun || []).concat([function () {
     }
   };
 })();
+
+// Sound: browsers start an audio context only from a gesture that counts as one (a tap's
+// end, a click, a key; not a touch's start, which is all the runtime listens for). The page
+// keeps the contexts the game makes and resumes them on each such gesture until they run.
+(function () {
+  var Native = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
+  if (!Native) return;
+  var contexts = [];
+  function Tracked(options) {
+    var context = new Native(options);
+    contexts.push(context);
+    return context;
+  }
+  Tracked.prototype = Native.prototype;
+  window.AudioContext = Tracked;
+  if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  Module.tbAudioState = function () {
+    return contexts.length ? contexts[0].state : 'none';
+  };
+  function resume() {
+    var waiting = false;
+    contexts.forEach(function (context) {
+      if (context.state === 'suspended') {
+        waiting = true;
+        context.resume().catch(function () { /* not a gesture yet */ });
+      }
+    });
+    if (!waiting && contexts.length) {
+      ['touchend', 'mouseup', 'keydown'].forEach(function (e) { window.removeEventListener(e, resume, true); });
+    }
+  }
+  ['touchend', 'mouseup', 'keydown'].forEach(function (e) { window.addEventListener(e, resume, true); });
+})();
