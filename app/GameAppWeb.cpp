@@ -147,7 +147,7 @@ std::string GameApp::BrowserRequest(const std::string& request) {
     if (const engine::Value* path = data.Find("locate")) {
         engine::GameObject* element = path->isString() ? world.Find(path->asString()) : nullptr;
         return engine::Json::Write(element != nullptr ? Locate(world, *element)
-                                                       : Error("no object at that path"));
+                                                      : Error("no object at that path"));
     }
     if (const engine::Value* type = data.Find("list")) {
         if (!type->isString()) {

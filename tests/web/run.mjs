@@ -236,7 +236,9 @@ async function main() {
     headless: true,
     userDataDir: profile,
     args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-      '--no-first-run', '--disable-gpu-sandbox', '--mute-audio'],
+      '--no-first-run', '--disable-gpu-sandbox', '--mute-audio',
+      // As on a phone: sound may start only from a gesture.
+      '--autoplay-policy=user-gesture-required'],
   });
   try {
     // The start menu at a phone's landscape size.
@@ -252,6 +254,16 @@ async function main() {
     check('the start menu is drawn', variety(menu) > 0.02, `${(100 * variety(menu)).toFixed(1)} % of samples differ from the corner`);
     const turned = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     check('landscape shows no "turn your phone" screen', turned === 'none');
+    // Turned to portrait: the page asks to turn the phone back, the canvas follows the window.
+    await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
+    await waitFrames(page, 3);
+    const portrait = await request(page, { status: true });
+    const turnShown = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    check('portrait shows the "turn your phone" screen', turnShown === 'flex');
+    check('the canvas follows a turn of the phone', portrait.width === PHONE.height * PHONE.deviceScaleFactor &&
+      portrait.height === PHONE.width * PHONE.deviceScaleFactor, `${portrait.width}x${portrait.height}`);
+    await page.setViewport(PHONE);
+    await waitFrames(page, 3);
 
     // Sound waits for the first tap, as browsers require.
     const audioBefore = await page.evaluate(() => Module.tbAudioState());

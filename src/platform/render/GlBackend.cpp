@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
@@ -14,7 +15,6 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
-#include "platform/render/GlApi.h"
 #include <stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>

@@ -1,5 +1,4 @@
 #include "platform/render/GlProgram.h"
-
 #include "platform/render/GlApi.h"
 
 #include <string>

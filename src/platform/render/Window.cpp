@@ -1,10 +1,10 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 #include "platform/scene/Screen.h"
 
 #include <SDL.h>
-#include "platform/render/GlApi.h"
 
 namespace engine {
 
