@@ -271,6 +271,8 @@ async function main() {
     await page.waitForFunction(() => Module.tbAudioState() === 'running', { timeout: 5000 }).catch(() => {});
     const audioAfter = await page.evaluate(() => Module.tbAudioState());
     check('sound starts on the first tap', audioAfter === 'running', `${audioBefore} before, ${audioAfter} after`);
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+    check('the first tap goes full screen', await page.evaluate(() => document.fullscreenElement !== null));
 
     // Into a battle: a start button when the menu has one, else by the page's address.
     const buttons = (await request(page, { list: 'Button' })).items || [];
