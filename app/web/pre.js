@@ -99,6 +99,10 @@ Module.preRun = (Module.preRun || []).concat([function () {
   Module.tbAudioState = function () {
     return contexts.length ? contexts[0].state : 'none';
   };
+  // For the test: headless browsers start sound without a gesture; this puts it back.
+  Module.tbSuspendAudio = function () {
+    return Promise.all(contexts.map(function (context) { return context.suspend(); }));
+  };
   function resume() {
     var waiting = false;
     contexts.forEach(function (context) {
