@@ -55,6 +55,20 @@ Module.preRun = (Module.preRun || []).concat([function () {
   };
 })();
 
+// The game's own refusal ("tankbattle: error: ..." for a bad option in the address, a broken
+// data file) is shown on the page instead of a loading screen that never ends.
+(function () {
+  var printErr = Module.printErr || function (text) { console.warn(text); };
+  Module.printErr = function (text) {
+    printErr(text);
+    if (/^tankbattle: error: /.test(text) && typeof document !== 'undefined') {
+      document.getElementById('reason').textContent = text.replace(/^tankbattle: error: /, '');
+      document.getElementById('loading').classList.remove('shown');
+      document.getElementById('failed').classList.add('shown');
+    }
+  };
+})();
+
 // The test hook: Module.tbRequest({...}) answers with an object; lines the game prints while
 // answering (probe and call results) come back in "lines".
 (function () {

@@ -350,6 +350,14 @@ async function main() {
     check('a coin change survives a reload', reloaded === coins + 123, `${coins} + 123 -> ${reloaded}`);
     await page.close();
 
+    // A bad option in the address is the game's refusal on the page, not an endless loading.
+    ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=999', PHONE));
+    await page.waitForFunction(() => document.getElementById('failed').classList.contains('shown'), { timeout: 60000 }).catch(() => {});
+    const refusal = await page.evaluate(() => document.getElementById('failed').classList.contains('shown') &&
+      document.getElementById('reason').textContent);
+    check('a bad option in the address is shown as the game\'s error', typeof refusal === 'string' && /no tank 999/.test(refusal), String(refusal));
+    await page.close();
+
     if (options.fps) {
       const desk = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
       ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=0', desk));
