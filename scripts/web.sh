@@ -41,14 +41,15 @@ esac
 # The native build's packages bring the header-only libraries (GLM, nlohmann-json, CLI11, stb)
 # and the fonts; the web build adds the compiler, and the test a browser.
 "$root/scripts/setup.sh"
-web_packages=(emscripten dpkg-dev xz-utils)
+# Each as "command:package": a command found (from any package) is enough, so a machine whose
+# Node.js brings its own npm keeps it.
+web_packages=(emcc:emscripten dpkg-source:dpkg-dev xz:xz-utils)
 if [[ "$action" == test ]]; then
-    web_packages+=(chromium npm)
+    web_packages+=(chromium:chromium npm:npm)
 fi
 missing=()
-for pkg in "${web_packages[@]}"; do
-    status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+for entry in "${web_packages[@]}"; do
+    command -v "${entry%%:*}" >/dev/null 2>&1 || missing+=("${entry#*:}")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
     say "installing ${missing[*]}"
