@@ -283,13 +283,18 @@ async function main() {
       await tapElement(page, start);
       console.log(`     tapped ${start.path}`);
       const choose = async () => {
-        // Menus after the first button: keep tapping start-like buttons until the battle loads.
+        // Menus after the first button: keep tapping start-like buttons until the battle
+        // loads; the time to the battle counts from the last tap.
         for (let i = 0; i < 6; ++i) {
-          const scene = await page.evaluate(() => Module.tbScene);
-          if (scene === '02GameScene') return;
-          await new Promise((r) => setTimeout(r, 1500));
+          const loaded = await page.waitForFunction(() => Module.tbScene === '02GameScene', { timeout: 1500, polling: 100 })
+            .then(() => true, () => false);
+          if (loaded) return;
           const next = ((await request(page, { list: 'Button' })).items || []).find((b) => START_NAMES.test(b.path) && b.onTop);
-          if (next) await tapElement(page, next);
+          if (next) {
+            battleStart = Date.now();
+            await tapElement(page, next);
+            console.log(`     tapped ${next.path}`);
+          }
         }
       };
       await choose();
