@@ -66,7 +66,7 @@ function serve(dir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'max-age=3600' });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -308,9 +308,9 @@ async function main() {
     }
     figures.firstBattleFrameMs = Date.now() - battleStart;
     check('a battle is reached', (await page.evaluate(() => Module.tbScene)) === '02GameScene');
-    await waitFrames(page, 30, '02GameScene');
+    await waitFrames(page, 10, '02GameScene');
     const battleA = await shot(page, 'battle');
-    await waitFrames(page, 20, '02GameScene');
+    await waitFrames(page, 8, '02GameScene');
     const battleB = await shot(page, 'battle-later');
     check('the battle is drawn', variety(battleA) > 0.05, `${(100 * variety(battleA)).toFixed(1)} % varied`);
     // A battle left alone still moves: smoke, flags, health bars, the frame counter.
@@ -326,7 +326,7 @@ async function main() {
       console.log('     the battle has no touch controls yet: driving the sandbox car with the on-screen joystick');
       await page.close();
       ({ page } = await openPage(browser, base, '?scene=Sandbox', PHONE));
-      await waitFrames(page, 60, 'Sandbox');
+      await waitFrames(page, 20, 'Sandbox');
       sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
       vehicle = { component: 'Transform', path: 'Car', field: 'position' };
     }
