@@ -5,12 +5,14 @@
 #   scripts/web.sh          install what is missing, build the libraries once, build the page
 #   scripts/web.sh test     the same, then the headless browser test (tests/web/)
 #   scripts/web.sh serve    the same as the first, then serve build-web/ on port 8080
+#   scripts/web.sh libs     only install and build the libraries
 #   scripts/web.sh ready    exit 0 when the toolchain is installed and the libraries cached
 #
 # Everything comes from Debian's archive (emscripten, chromium, the libraries' sources) and,
 # for the test, npm (puppeteer-core). The libraries are built from their Debian sources once
-# and cached outside the checkout, in ${TANKBATTLE_WEB_CACHE:-~/.cache/tankbattle-web}, under
-# a key made of their versions, the compiler's version and this script's recipe.
+# and cached outside the checkout, in ${TANKBATTLE_WEB_CACHE:-~/.cache/tankbattle-web}, in a
+# folder named by their versions and the compiler's; a library whose recipe below changes is
+# built again. TB_JOBS caps the parallel jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 action="${1:-build}"
