@@ -3,6 +3,7 @@
 #include "ViewerControls.h"
 #include "core/PassID.h"
 #include "game/GameTypes.h"
+#include "platform/ads/HouseAdsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/SoundBankSynth.h"
@@ -54,6 +55,25 @@ std::string SceneList(const engine::TemplateLibrary& library) {
         list += (list.empty() ? "" : ", ") + name;
     }
     return list.empty() ? "none found" : list;
+}
+
+// The renderer starts at the level measured to suit this kind of device. For measuring,
+// $TANKBATTLE_QUALITY (low, medium, high) and $TANKBATTLE_RENDER_SCALE (0.25 to 1, or
+// "auto") override it until the game's own settings apply theirs.
+void ConfigureRenderer(engine::Renderer& renderer) {
+    int level = static_cast<int>(renderer.recommendedQuality());
+    if (const char* q = std::getenv("TANKBATTLE_QUALITY"); q != nullptr && *q != '\0') {
+        const std::string name(q);
+        level = name == "low" || name == "0" ? 0 : name == "medium" || name == "1" ? 1 : 2;
+    }
+    renderer.SetQuality(level);
+    if (const char* s = std::getenv("TANKBATTLE_RENDER_SCALE"); s != nullptr && *s != '\0') {
+        if (std::string(s) == "auto") {
+            renderer.SetAutoRenderScale(true);
+        } else {
+            renderer.SetRenderScale(std::strtof(s, nullptr));
+        }
+    }
 }
 
 }  // namespace
@@ -132,9 +152,20 @@ bool GameApp::Boot(std::string& error) {
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
     input_ = &world_->AddSystem(std::make_unique<engine::Input>());
     world_->AddSystem(std::make_unique<engine::TweenManager>());
+    // Advertising: the local house-ads service, its interstitials promoting the catalogue.
+    engine::ads::HouseAdsSettings ads;
+    ads.productFeed = assets_ / "tanks.json";
+    for (const std::string& spec : options_.ads) {
+        if (!ads.Apply(spec, reason)) {
+            error = "--ads: " + reason;
+            return false;
+        }
+    }
+    world_->AddSystem(std::make_unique<engine::ads::HouseAdsService>(*world_, std::move(ads)));
     auto& ui = world_->AddSystem(std::make_unique<engine::UiSystem>(*world_));
     renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
     renderer_->SetOverlaySource(&ui);
+    ConfigureRenderer(*renderer_);
     engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;

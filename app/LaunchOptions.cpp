@@ -129,6 +129,9 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
             },
             "a number of seconds from 0 to 1000000"));
     cli.footer([&options] { return "Scenes: " + SceneList(options.assetsDir); });
+    cli.add_option("--ads", options.ads,
+                   "House-ads settings, key=value[,...]: fill=always|never|N, latency=S, init=S, "
+                   "error=no-fill|network|internal, video=S, close-after=S, reward=N");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// What the command line asked for.
 struct LaunchOptions {
@@ -40,6 +41,7 @@ struct LaunchOptions {
     std::optional<int> tank;
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
+    std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

@@ -1,4 +1,6 @@
-// Frame time of the renderer offscreen at 1280x720 for scenes of boxes and cylinders.
+// Frame time of the renderer offscreen at 1280x720: a grid of boxes and cylinders, and a
+// battle-sized scene of tank-like groups around a village, at each quality level.
+#include "platform/render/BattleScaleScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshBuilder.h"
@@ -16,6 +18,35 @@
 namespace {
 
 using namespace engine;
+
+constexpr const char* kPassNames[] = {"shadow_ms",      "opaque_ms", "sky_ms",
+                                      "transparent_ms", "post_ms",   "ui_ms"};
+static_assert(sizeof(kPassNames) / sizeof(kPassNames[0]) == static_cast<size_t>(RenderPass::Count));
+
+// Counters of the last frame, and the cost of each pass averaged over a few timed frames.
+void Report(benchmark::State& state, World& world, Renderer& renderer) {
+    const RenderStats untimed = renderer.stats();
+    state.counters["drawCalls"] = untimed.drawCalls;
+    state.counters["triangles"] = untimed.triangles;
+    state.counters["stateChanges"] = untimed.stateChanges;
+    state.counters["visible"] = untimed.visibleRenderers;
+    constexpr int kTimedFrames = 8;
+    float sums[static_cast<int>(RenderPass::Count)] = {};
+    float prepare = 0.0f;
+    renderer.SetPassTiming(true);
+    for (int i = 0; i < kTimedFrames; ++i) {
+        world.Frame(0.02f);
+        for (int p = 0; p < static_cast<int>(RenderPass::Count); ++p) {
+            sums[p] += renderer.stats().passMilliseconds[p];
+        }
+        prepare += renderer.stats().prepareMilliseconds;
+    }
+    renderer.SetPassTiming(false);
+    for (int p = 0; p < static_cast<int>(RenderPass::Count); ++p) {
+        state.counters[kPassNames[p]] = sums[p] / kTimedFrames;
+    }
+    state.counters["prepare_ms"] = prepare / kTimedFrames;
+}
 
 // Args: object count, quality (0 low, 1 shadows and fog, 2 high).
 void BM_RenderFrame(benchmark::State& state) {
@@ -57,13 +88,45 @@ void BM_RenderFrame(benchmark::State& state) {
         world.Frame(0.02f);
         renderer.WaitForGpu();  // count the whole frame, not just its submission
     }
-    state.counters["drawCalls"] = renderer.stats().drawCalls;
-    state.counters["triangles"] = renderer.stats().triangles;
-    state.counters["visible"] = renderer.stats().visibleRenderers;
+    Report(state, world, renderer);
 }
 BENCHMARK(BM_RenderFrame)
     ->ArgsProduct({{200, 2000}, {0, 1, 2}})
     ->ArgNames({"objects", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Ten tank-like groups of 179 parts (tracks moving every frame), 60 houses with roofs,
+// 100 walls and 100 rocks over a ground plane, seen from the scene's own camera.
+// Args: quality, render scale in percent.
+void BM_BattleScale(benchmark::State& state) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    auto context = OffscreenContext::Create(1280, 720);
+    if (!context) {
+        state.SkipWithError("no EGL offscreen context");
+        return;
+    }
+    World world;
+    Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(context.get()));
+    renderer.SetQuality(static_cast<int>(state.range(0)));
+    renderer.SetRenderScale(static_cast<float>(state.range(1)) / 100.0f);
+    renderer.settings().fog = state.range(0) >= 2;
+    auto* scene = world.CreateObject("Battle").AddComponent<BattleScaleScene>();
+    scene->SetCameraAngle(20.0f);
+    for (int i = 0; i < 3; ++i) {
+        world.Frame(0.02f);
+    }
+    renderer.WaitForGpu();
+    for (auto _ : state) {
+        world.Frame(0.02f);
+        renderer.WaitForGpu();
+    }
+    state.counters["renderers"] = scene->rendererCount();
+    Report(state, world, renderer);
+}
+BENCHMARK(BM_BattleScale)
+    ->ArgsProduct({{0, 1, 2}, {100, 75}})
+    ->ArgNames({"quality", "scale"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

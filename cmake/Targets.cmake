@@ -48,19 +48,20 @@ function(tb_test name dir)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests
         ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-    # On the test sources only, not on the shared precompiled header: the path differs
-    # between checkouts, and in the header it would keep them from sharing cached results.
-    set_source_files_properties(${sources} TARGET_DIRECTORY ${name} PROPERTIES
-        COMPILE_DEFINITIONS TB_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets")
-    # The app tests build no code of the game (they run its binary): no shared header set.
+    target_link_libraries(${name} PRIVATE ${ARGN} test_assets GTest::gtest_main GTest::gmock)
+    # TB_TEST_ASSETS comes from TestAssets.h, part of the tests' precompiled header (or
+    # forced in without one). The app tests build no code of the game (they run its binary):
+    # they share no header set.
     if(TB_PCH AND NOT name STREQUAL "test_app")
         if(name STREQUAL TB_PCH_TEST_OWNER)
             target_precompile_headers(${name} PRIVATE ${TB_PCH_COMMON} <gtest/gtest.h>
-                <gmock/gmock.h>)
+                <gmock/gmock.h> <TestAssets.h>)
         else()
             target_precompile_headers(${name} REUSE_FROM ${TB_PCH_TEST_OWNER})
         endif()
+    else()
+        target_compile_options(${name} PRIVATE
+            "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/TestAssets.h")
     endif()
     # Parameterised tests are named by their cases; the printed parameter values (often raw
     # bytes) stay out of the CTest names so that "ctest -R" can pick them.

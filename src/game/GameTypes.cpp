@@ -3,6 +3,8 @@
 #include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
+#include "frontend/FrontendTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -18,6 +20,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterCoreTypes(registry);
+    RegisterFrontendTypes(registry);
+    RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
     RegisterContentTypes(registry);

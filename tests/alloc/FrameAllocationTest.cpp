@@ -5,6 +5,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/BattleScaleScene.h"
+#include "platform/render/RenderTestScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
@@ -41,6 +43,38 @@ TEST(FrameAllocationTest, SandboxFramesAllocateNothingOnceRunning) {
     }
     EXPECT_EQ(alloc_test::AllocationCount() - before, 0);
     EXPECT_EQ(alloc_test::MallocCount() - mallocsBefore, 0);  // Bullet's and C code's too
+}
+
+// Drawing too: batching, culling, instance streaming and the frame graph reuse their
+// memory from frame to frame at every quality level.
+TEST(FrameAllocationTest, BattleScaleFramesDrawnOffscreenAllocateNothing) {
+    TB_SKIP_WHEN_SANITIZED();
+    auto context = engine::test::MakeContext(160, 90);
+    ASSERT_NE(context, nullptr);
+    engine::World world;
+    auto& renderer = world.AddSystem(std::make_unique<engine::Renderer>(context.get()));
+    renderer.SetFrameGraphVisible(true);
+    engine::GameObject& battle = world.CreateObject("Battle");
+    battle.SetActive(false);
+    auto* scene = battle.AddComponent<engine::BattleScaleScene>();
+    scene->tanks = 4;
+    battle.SetActive(true);
+    // A fixed view: the driver compiles a shader the first time a new kind of draw shows up
+    // (its allocations are not ours), while the tanks still drive in and out of detail.
+    scene->SetCameraAngle(30.0f);
+    for (int level = 0; level <= 2; ++level) {
+        renderer.SetQuality(level);
+        renderer.settings().fog = level == 2;
+        for (int i = 0; i < 30; ++i) {
+            world.Frame(1.0f / 60.0f);
+        }
+        const long before = alloc_test::AllocationCount();
+        for (int i = 0; i < 30; ++i) {
+            world.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(alloc_test::AllocationCount() - before, 0) << "level " << level;
+        EXPECT_EQ(renderer.stats().errors, 0);
+    }
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST_F(CommandLineTest, BadInputGivesOneLineErrorAndNonZeroExit) {
         {"--scenario " + badScene + " --scene Sandbox",
          "--scene: not allowed with --scenario (the scenario sets its scene)"},
         {"--scenario " + badScene + " --seconds 3", "--seconds: not allowed with --scenario"},
-        {"--headless --scene Nowhere" + prefsArg, "(scenes: 01StartMenu, 02GameScene, Sandbox"},
+        {"--headless --scene Nowhere" + prefsArg,
+         "(scenes: 01StartMenu, 02GameScene, RenderBench, Sandbox"},
         {"--scenario " + badScene, badScene + ": scene: unknown scene \"Nowhere\""},
     };
     for (const Case& c : cases) {
@@ -113,7 +114,8 @@ TEST_F(CommandLineTest, HelpListsTheOptionsAndTheScenes) {
                                "--prefs", "--scenario", "--tank", "--no-enemy"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
-    EXPECT_NE(r.output.find("Scenes: 01StartMenu, 02GameScene, Sandbox"), std::string::npos)
+    EXPECT_NE(r.output.find("Scenes: 01StartMenu, 02GameScene, RenderBench, Sandbox"),
+              std::string::npos)
         << r.output;
 }
 

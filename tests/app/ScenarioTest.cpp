@@ -148,8 +148,8 @@ TEST_F(ScenarioTest, ProblemsDuringTheRunFailItWithOneClearLine) {
          "message AddCoins: an answering component refused the arguments"},
         {"ClickByTypeWithoutOne",
          R"("scene": "01StartMenu", "input": [{"at": 0.1, "click": true,
-            "component": "Button"}])",
-         "click: no live Button in the scene"},
+            "component": "Dropdown"}])",
+         "click: no live Dropdown in the scene"},
     };
     for (const Case& c : cases) {
         const std::string scenario =
@@ -184,7 +184,8 @@ TEST_F(ScenarioTest, MalformedScenariosAreRefusedBeforeTheRun) {
          R"({"scene": "Sandbox", "duration": 1, "input": [{"at": 2, "key": "w", "down": true}]})",
          "input[0].at: 2 is after the end of the run (duration 1)"},
         {"UnknownScene", R"({"scene": "Nowhere", "duration": 1})",
-         "scene: unknown scene \"Nowhere\" (scenes: 01StartMenu, 02GameScene, Sandbox"},
+         "scene: unknown scene \"Nowhere\" (scenes: 01StartMenu, 02GameScene, RenderBench, "
+         "Sandbox"},
         {"UnknownType",
          R"({"scene": "Sandbox", "duration": 1, "probes": [{"at": 0, "component": "Tnak",
             "fields": ["x"]}]})",

@@ -11,7 +11,8 @@ namespace {
 
 engine::Value Load() {
     std::string error;
-    auto value = engine::Json::ParseFile(std::string(TB_TEST_ASSETS) + "/tanks.json", error);
+    auto value =
+        engine::Json::ParseFile(std::filesystem::path(TB_TEST_ASSETS) / "tanks.json", error);
     EXPECT_TRUE(value) << error;
     return value ? *value : engine::Value();
 }

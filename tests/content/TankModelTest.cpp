@@ -18,7 +18,8 @@ namespace {
 // The display template of every tank in the catalogue, players first.
 std::vector<std::string> ShowcaseNames() {
     std::string error;
-    auto catalogue = engine::Json::ParseFile(std::string(TB_TEST_ASSETS) + "/tanks.json", error);
+    auto catalogue =
+        engine::Json::ParseFile(std::filesystem::path(TB_TEST_ASSETS) / "tanks.json", error);
     EXPECT_TRUE(catalogue) << error;
     std::vector<std::string> names;
     if (!catalogue) {

@@ -25,7 +25,8 @@ using battle_scenes::BattleWorld;
 const engine::Value& Catalogue() {
     static const engine::Value catalogue = [] {
         std::string error;
-        auto value = engine::Json::ParseFile(std::string(TB_TEST_ASSETS) + "/tanks.json", error);
+        auto value =
+            engine::Json::ParseFile(std::filesystem::path(TB_TEST_ASSETS) / "tanks.json", error);
         if (!value) {
             throw std::runtime_error(error);
         }

@@ -17,7 +17,8 @@ inline void SetUpGameTypes() {
     static const bool done = [] {
         RegisterGameTypes(engine::TypeRegistry::Global());
         std::string error;
-        const auto settings = engine::Json::ParseFile(TB_TEST_ASSETS "/game.json", error);
+        const auto settings =
+            engine::Json::ParseFile(std::string(TB_TEST_ASSETS) + "/game.json", error);
         if (!settings || !engine::LayerTable::Global().Load(*settings, error)) {
             std::cerr << "game settings: " << error << "\n";
             std::abort();

@@ -1,6 +1,7 @@
 #include "platform/audio/SoundBankSynth.h"
 
 #include "platform/audio/ClipLibrary.h"
+#include "platform/audio/MusicSynth.h"
 #include "platform/audio/Synth.h"
 
 #include <array>
@@ -361,35 +362,38 @@ AudioClipRef SoundBankSynth::Explosion() {
 
 const std::vector<std::string_view>& SoundBankSynth::Names() {
     static const std::vector<std::string_view> names = {
-        "music",  "click",        "lock",       "reload", "win",
-        "loss",   "buy",          "buy_failed", "coin",   "engine",
-        "impact", "turret_motor", "gun_motor",  "cannon", "explosion"};
+        "music",     "click",      "lock",      "reload",     "win",         "loss",
+        "buy",       "buy_failed", "coin",      "engine",     "impact",      "turret_motor",
+        "gun_motor", "cannon",     "explosion", "menu_music", "battle_music"};
     return names;
 }
 
 const std::vector<std::string_view>& SoundBankSynth::LoopNames() {
-    static const std::vector<std::string_view> names = {"music", "engine", "turret_motor",
-                                                        "gun_motor"};
+    static const std::vector<std::string_view> names = {"music",     "engine",     "turret_motor",
+                                                        "gun_motor", "menu_music", "battle_music"};
     return names;
 }
 
 AudioClipRef SoundBankSynth::Build(std::string_view name) {
     using Maker = AudioClipRef (*)();
-    static const std::pair<std::string_view, Maker> makers[] = {{"music", &Music},
-                                                                {"click", &Click},
-                                                                {"lock", &Lock},
-                                                                {"reload", &Reload},
-                                                                {"win", &Win},
-                                                                {"loss", &Loss},
-                                                                {"buy", &Buy},
-                                                                {"buy_failed", &BuyFailed},
-                                                                {"coin", &Coin},
-                                                                {"engine", &Engine},
-                                                                {"impact", &Impact},
-                                                                {"turret_motor", &TurretMotor},
-                                                                {"gun_motor", &GunMotor},
-                                                                {"cannon", &Cannon},
-                                                                {"explosion", &Explosion}};
+    static const std::pair<std::string_view, Maker> makers[] = {
+        {"music", &Music},
+        {"menu_music", &MusicSynth::MenuLoop},
+        {"battle_music", &MusicSynth::BattleLoop},
+        {"click", &Click},
+        {"lock", &Lock},
+        {"reload", &Reload},
+        {"win", &Win},
+        {"loss", &Loss},
+        {"buy", &Buy},
+        {"buy_failed", &BuyFailed},
+        {"coin", &Coin},
+        {"engine", &Engine},
+        {"impact", &Impact},
+        {"turret_motor", &TurretMotor},
+        {"gun_motor", &GunMotor},
+        {"cannon", &Cannon},
+        {"explosion", &Explosion}};
     for (const auto& [n, make] : makers) {
         if (n == name) {
             return make();

@@ -18,7 +18,8 @@ class SoundBankSynth {
 
     /// Builds every clip and adds it to `library` under its name: "music", "click", "lock",
     /// "reload", "win", "loss", "buy", "buy_failed", "coin", "engine", "impact",
-    /// "turret_motor", "gun_motor", "cannon", "explosion".
+    /// "turret_motor", "gun_motor", "cannon", "explosion", and the music loops "menu_music" and
+    /// "battle_music" (MusicSynth).
     static void BuildAll(ClipLibrary& library);
     /// Builds one clip by name; null for an unknown name.
     static AudioClipRef Build(std::string_view name);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -174,6 +175,66 @@ bool RenameNoReplace(const char* from, const char* to) {
         return false;
     }
     return ::rename(from, to) == 0;
+}
+
+// The values a damaged file still holds: every key with a 32-bit integer value. A file that
+// is JSON gives each such value and drops the others; text that is not JSON (cut short,
+// say) is scanned for "key": integer pairs that visibly end. The player's coins and tanks
+// survive a file that is only partly broken; a value of another kind is not guessed at.
+PreferenceStore::ValueMap Salvage(std::string_view text) {
+    PreferenceStore::ValueMap out;
+    auto keep = [&](std::string_view key, long long value) {
+        if (key != "version" && value >= INT_MIN && value <= INT_MAX && Utf8::IsValid(key)) {
+            out[std::string(key)] = static_cast<int>(value);
+        }
+    };
+    std::string error;
+    if (const auto doc = Json::Parse(text, error); doc && doc->isObject()) {
+        const Value* values = doc->Find("values");
+        const Value::Object& items =
+            values != nullptr && values->isObject() ? values->asObject() : doc->asObject();
+        for (const auto& [key, item] : items) {
+            if (item.isInt()) {
+                keep(key, item.asInt());
+            }
+        }
+        return out;
+    }
+    // Not JSON: "key": integer pairs wherever they stand.
+    size_t i = 0;
+    while ((i = text.find('"', i)) != std::string_view::npos) {
+        const size_t close = text.find('"', i + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        const std::string_view key = text.substr(i + 1, close - i - 1);
+        size_t j = close + 1;
+        while (j < text.size() &&
+               (text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) {
+            ++j;
+        }
+        if (j < text.size() && text[j] == ':' &&
+            key.find_first_of("\\{}[],:") == std::string_view::npos) {
+            ++j;
+            while (j < text.size() &&
+                   (text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) {
+                ++j;
+            }
+            long long n = 0;
+            const auto [end, ec] = std::from_chars(text.data() + j, text.data() + text.size(), n);
+            const size_t stop = static_cast<size_t>(end - text.data());
+            // Only a number that visibly ended: cut-off digits might be a different value.
+            if (ec == std::errc() && stop < text.size() &&
+                (text[stop] == ',' || text[stop] == '}' || text[stop] == ' ' ||
+                 text[stop] == '\n' || text[stop] == '\r' || text[stop] == '\t')) {
+                keep(key, n);
+            }
+            i = std::max(stop, j);
+            continue;
+        }
+        i = close + 1;
+    }
+    return out;
 }
 
 // Moves a corrupt file to <file>.corrupt-<local time>[-N], never replacing an earlier backup.
@@ -398,6 +459,20 @@ void PreferenceStore::Load() {
                 "left it alone, saving there will fail",
                 file_.string());
             return;
+    }
+    // Keep whatever progress the damaged file still holds; the original is kept aside.
+    if (PreferenceStore::ValueMap salvaged = Salvage(text); !salvaged.empty()) {
+        values_ = std::move(salvaged);
+        dirty_ = true;  // the next save writes a sound file
+        std::string moveError;
+        const auto backup = MoveAside(file_, moveError);
+        Log::Warning(
+            "Preferences file '{}' is damaged ({}); kept the {} value(s) that could be read "
+            "and {}",
+            file_.string(), why, values_.size(),
+            backup ? "moved the original to '" + backup->string() + "'"
+                   : "could not move the original aside (" + moveError + ")");
+        return;
     }
     std::string moveError;
     if (const auto backup = MoveAside(file_, moveError)) {

@@ -3,51 +3,68 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Frustum.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
 #include <stb_image_write.h>
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
 constexpr int kMaxPointLights = 8;
-constexpr int kSamples = 4;
 constexpr int kUiCacheFrames = 120;
+constexpr size_t kFirstInstanceCapacity = 8192;
+// Bloom works at this fraction of the window's size.
+constexpr int kBloomDivisor = 8;
+// Vertex attribute locations of the per-instance data.
+constexpr GLuint kInstanceRow0 = 4;
+constexpr GLuint kInstanceTint = 7;
 
 std::atomic<uint64_t> nextDeviceId{1};
 
-// One mesh or particle draw, sorted before drawing.
-struct DrawItem {
-    MeshRenderer* renderer;
-    const Material* material;
-    const Mesh* mesh;
-    float distance;
+// The "FrameData" uniform block, std140: one per view and one for the shadow pass.
+struct FrameBlock {
+    glm::mat4 viewProj;
+    glm::mat4 shadowMatrix;
+    glm::vec4 cameraPos;
+    glm::vec4 sunDirection;
+    glm::vec4 sunColor;
+    glm::vec4 ambient;
+    glm::vec4 fogColor;
+    // x: exponential density / ln 2, y: linear end, z: 1 / (linear end - start),
+    // w: squared density / ln 2.
+    glm::vec4 fogParams;
+    // x: shadow texel in map units, y: depth bias, z: normal offset in world units.
+    glm::vec4 shadowParams;
+    glm::ivec4 counts;  // x: point lights
+    glm::vec4 pointPosRange[kMaxPointLights];
+    glm::vec4 pointColor[kMaxPointLights];
 };
+static_assert(sizeof(FrameBlock) == 512, "FrameData must match the std140 layout");
 
 // A render target: framebuffer plus its attachments.
 struct Target {
     GLuint fbo = 0;
-    GLuint color = 0;  // texture or renderbuffer
+    GLuint color = 0;  // texture, or renderbuffer when multisampled
     GLuint depth = 0;  // renderbuffer
+    bool colorIsTexture = true;
     int width = 0;
     int height = 0;
 };
@@ -60,60 +77,6 @@ struct UiTexture {
     int height = 0;
     int64_t lastUsed = 0;
 };
-
-}  // namespace
-
-struct GlBackend::Impl {
-    GraphicsContext* context = nullptr;
-    uint64_t deviceId = 0;
-    bool gles = false;
-    std::array<GlProgram, static_cast<size_t>(ShaderId::Count)> programs;
-
-    GLuint emptyVao = 0;
-    GLuint whiteTexture = 0;
-    GLuint shadowTexture = 0;
-    GLuint shadowFbo = 0;
-    Target msaa;      // multisampled scene (high quality)
-    Target resolved;  // resolved scene colour, a texture
-    Target bloomA;
-    Target bloomB;
-    GLuint uiVao = 0;
-    GLuint uiVbo = 0;
-    GLuint uiIbo = 0;
-    size_t uiVboCapacity = 0;
-    size_t uiIboCapacity = 0;
-    std::vector<UiTexture> uiTextures;
-    int64_t frameNumber = 0;
-    int errorsLogged = 0;
-
-    std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent;
-    std::vector<float> particleScratch;
-    std::vector<uint32_t> indexScratch;
-
-    const GlProgram& Program(ShaderId id) const { return programs[static_cast<size_t>(id)]; }
-
-    bool Init(GraphicsContext& ctx);
-    void Shutdown();
-    void ReleasePending();
-    void EnsureTargets(int width, int height, bool high);
-    void DestroyTarget(Target& t);
-    bool UploadMesh(const Mesh& mesh);
-    GLuint UploadTexture(const Texture& texture);
-    GLuint UiTextureFor(const UiImage* image);
-    bool DrawShadows(const Frame& f, glm::mat4& lightViewProj);
-    void DrawView(const Frame& f, const Renderer::View& v, bool shadows,
-                  const glm::mat4& lightViewProj);
-    void DrawSky(const Frame& f, const Renderer::View& v);
-    void DrawMeshes(const Frame& f, const Renderer::View& v, std::vector<DrawItem>& items,
-                    bool shadows, const glm::mat4& lightViewProj);
-    void DrawParticles(const Frame& f, const Renderer::View& v);
-    void PostProcess(const Frame& f, int width, int height);
-    void DrawOverlay(const UiDrawList& list, int width, int height);
-    void CheckErrors(RenderStats& stats, const char* where);
-};
-
-namespace {
 
 void ResetHandleIfForeign(GpuHandle& h, uint64_t device) {
     if (h.owner != device) {
@@ -142,21 +105,128 @@ void UniformVec3(int32_t location, const glm::vec3& v) {
     glUniform3f(location, v.x, v.y, v.z);
 }
 
-void UniformVec4(int32_t location, const glm::vec4& v) {
-    glUniform4f(location, v.x, v.y, v.z, v.w);
+// Scale and clamp of a drawn w x h corner of a texture of size tw x th (see the post shaders).
+glm::vec4 SourceRect(int w, int h, int tw, int th) {
+    const auto fw = static_cast<float>(tw);
+    const auto fh = static_cast<float>(th);
+    return {static_cast<float>(w) / fw, static_cast<float>(h) / fh,
+            (static_cast<float>(w) - 0.5f) / fw, (static_cast<float>(h) - 0.5f) / fh};
 }
 
-void UniformMat4(int32_t location, const glm::mat4& m) {
-    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+bool IsSoftware(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    for (const char* word : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software"}) {
+        if (std::strstr(name, word) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
+
+struct GlBackend::Impl {
+    GraphicsContext* context = nullptr;
+    uint64_t deviceId = 0;
+    bool gles = false;
+    bool software = false;
+    int maxSamples = 0;
+    std::array<GlProgram, static_cast<size_t>(ShaderId::Count)> programs;
+    std::array<std::unique_ptr<GlProgram>, LitFeatures::kCount> litPrograms;
+    std::array<bool, LitFeatures::kCount> litFailed{};
+
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0;
+    GLuint domeVao = 0;
+    GLuint domeVbo = 0;
+    GLuint domeIbo = 0;
+    GLsizei domeIndices = 0;
+    GLuint shadowTexture = 0;
+    GLuint shadowFbo = 0;
+    int shadowSize = 0;
+    Target scene;  // the 3D view before scaling up and post effects
+    Target msaa;   // multisampled scene, resolved into `scene`
+    Target bloomA;
+    Target bloomB;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int msaaSamples = 0;
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;  // bytes
+    GLuint frameUbo = 0;
+    size_t frameUboCapacity = 0;  // bytes
+    size_t blockStride = sizeof(FrameBlock);
+    std::vector<uint8_t> blockScratch;
+    GLuint uiVao = 0;
+    GLuint uiVbo = 0;
+    GLuint uiIbo = 0;
+    size_t uiVboCapacity = 0;
+    size_t uiIboCapacity = 0;
+    std::vector<UiTexture> uiTextures;
+    int64_t frameNumber = 0;
+    int errorsLogged = 0;
+
+    std::vector<float> particleScratch;
+    std::vector<uint32_t> indexScratch;
+
+    bool timing = false;
+    RenderStats* stats = nullptr;
+    std::chrono::steady_clock::time_point passStart;
+
+    const GlProgram& Program(ShaderId id) const { return programs[static_cast<size_t>(id)]; }
+
+    bool Init(GraphicsContext& ctx);
+    void Shutdown();
+    void ReleasePending();
+    void EnsureTargets(int width, int height, int samples, bool bloom);
+    void EnsureShadowMap(int size);
+    void EnsureBuffer(GLenum kind, GLuint buffer, size_t& capacity, size_t bytes);
+    void DestroyTarget(Target& t);
+    bool UploadMesh(const Mesh& mesh);
+    GLuint UploadTexture(const Texture& texture);
+    GLuint UiTextureFor(const UiImage* image);
+    const GlProgram* LitProgram(const LitFeatures& features);
+    LitFeatures FeaturesFor(const DrawKey& key, const Frame& f, bool points) const;
+    void FillBlock(const Frame& f, const Renderer::View& v, FrameBlock& b, int& points) const;
+    void SetInstances(uint32_t first);
+    void DrawShadows(const Frame& f);
+    void DrawView(const Frame& f, const Renderer::View& v, size_t index, float scaleX, float scaleY,
+                  bool points);
+    void DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches, bool points);
+    void BuildDome();
+    void DrawSky(const Frame& f, const Renderer::View& v);
+    void DrawParticles(const Frame& f, const Renderer::View& v);
+    void PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom, int width,
+                     int height);
+    void DrawOverlay(const UiDrawList& list, int width, int height);
+    void CheckErrors(RenderStats& stats, const char* where);
+    // Ends a pass: with timing on, waits for the driver and books the time since the last
+    // mark to `pass`.
+    void Mark(RenderPass pass);
+};
+
+void GlBackend::Impl::Mark(RenderPass pass) {
+    if (!timing) {
+        return;
+    }
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    stats->passMilliseconds[static_cast<int>(pass)] +=
+        std::chrono::duration<float, std::milli>(now - passStart).count();
+    passStart = now;
+}
 
 bool GlBackend::Impl::Init(GraphicsContext& ctx) {
     context = &ctx;
     gles = ctx.isGles();
     deviceId = nextDeviceId.fetch_add(1);
+    software = IsSoftware(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     for (size_t i = 0; i < programs.size(); ++i) {
+        if (static_cast<ShaderId>(i) == ShaderId::Lit) {
+            continue;  // built in variants on first use
+        }
         const ShaderSource& source = GetShaderSource(static_cast<ShaderId>(i));
         std::string error;
         if (!programs[i].Build(source, gles, error)) {
@@ -164,26 +234,25 @@ bool GlBackend::Impl::Init(GraphicsContext& ctx) {
             return false;
         }
     }
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    GLint uboAlign = 16;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uboAlign);
+    const auto align = static_cast<size_t>(std::max(uboAlign, 16));
+    blockStride = (sizeof(FrameBlock) + align - 1) / align * align;
+
     glGenVertexArrays(1, &emptyVao);
+    BuildDome();
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-    shadowTexture = MakeTexture(kShadowSize, kShadowSize, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT,
-                                GL_UNSIGNED_INT, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Error("Renderer: shadow framebuffer incomplete");
-        return false;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Buffers made once; they only ever grow.
+    glGenBuffers(1, &instanceVbo);
+    EnsureBuffer(GL_ARRAY_BUFFER, instanceVbo, instanceCapacity,
+                 kFirstInstanceCapacity * sizeof(InstanceData));
+    glGenBuffers(1, &frameUbo);
+    EnsureBuffer(GL_UNIFORM_BUFFER, frameUbo, frameUboCapacity, blockStride * 9);
+    blockScratch.resize(blockStride * 9);
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
@@ -208,9 +277,6 @@ bool GlBackend::Impl::Init(GraphicsContext& ctx) {
     glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
     // Outward faces wind clockwise on screen in this left-handed setup.
     glFrontFace(GL_CW);
-
-    opaque.reserve(4096);
-    transparent.reserve(1024);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -219,7 +285,7 @@ void GlBackend::Impl::DestroyTarget(Target& t) {
         glDeleteFramebuffers(1, &t.fbo);
     }
     if (t.color != 0) {
-        if (glIsTexture(t.color) == GL_TRUE) {
+        if (t.colorIsTexture) {
             glDeleteTextures(1, &t.color);
         } else {
             glDeleteRenderbuffers(1, &t.color);
@@ -233,8 +299,8 @@ void GlBackend::Impl::DestroyTarget(Target& t) {
 
 void GlBackend::Impl::Shutdown() {
     ReleasePending();
+    DestroyTarget(scene);
     DestroyTarget(msaa);
-    DestroyTarget(resolved);
     DestroyTarget(bloomA);
     DestroyTarget(bloomB);
     for (UiTexture& t : uiTextures) {
@@ -242,12 +308,19 @@ void GlBackend::Impl::Shutdown() {
     }
     uiTextures.clear();
     glDeleteTextures(1, &whiteTexture);
-    glDeleteTextures(1, &shadowTexture);
-    glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture != 0) {
+        glDeleteTextures(1, &shadowTexture);
+        glDeleteFramebuffers(1, &shadowFbo);
+    }
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &domeVao);
+    glDeleteBuffers(1, &domeVbo);
+    glDeleteBuffers(1, &domeIbo);
     glDeleteVertexArrays(1, &uiVao);
     glDeleteBuffers(1, &uiVbo);
     glDeleteBuffers(1, &uiIbo);
+    glDeleteBuffers(1, &instanceVbo);
+    glDeleteBuffers(1, &frameUbo);
 }
 
 void GlBackend::Impl::ReleasePending() {
@@ -275,42 +348,106 @@ void GlBackend::Impl::ReleasePending() {
     queue.resize(kept);
 }
 
-void GlBackend::Impl::EnsureTargets(int width, int height, bool high) {
-    if (!high) {
+void GlBackend::Impl::EnsureBuffer(GLenum kind, GLuint buffer, size_t& capacity, size_t bytes) {
+    if (bytes <= capacity) {
         return;
     }
-    if (msaa.fbo != 0 && msaa.width == width && msaa.height == height) {
-        return;
+    // Doubling keeps growth rare; steady frames never re-create a buffer.
+    size_t grown = std::max<size_t>(capacity, 4096);
+    while (grown < bytes) {
+        grown *= 2;
     }
-    DestroyTarget(msaa);
-    DestroyTarget(resolved);
-    DestroyTarget(bloomA);
-    DestroyTarget(bloomB);
-    msaa.width = resolved.width = width;
-    msaa.height = resolved.height = height;
-    glGenFramebuffers(1, &msaa.fbo);
-    glGenRenderbuffers(1, &msaa.color);
-    glGenRenderbuffers(1, &msaa.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              msaa.depth);
+    glBindBuffer(kind, buffer);
+    glBufferData(kind, static_cast<GLsizeiptr>(grown), nullptr, GL_DYNAMIC_DRAW);
+    capacity = grown;
+}
 
-    auto colorTarget = [](Target& t, int w, int h) {
-        t.width = w;
-        t.height = h;
-        t.color = MakeTexture(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-        glGenFramebuffers(1, &t.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    };
-    colorTarget(resolved, width, height);
-    colorTarget(bloomA, std::max(1, width / 4), std::max(1, height / 4));
-    colorTarget(bloomB, std::max(1, width / 4), std::max(1, height / 4));
+void GlBackend::Impl::EnsureShadowMap(int size) {
+    if (shadowTexture != 0 && shadowSize == size) {
+        return;
+    }
+    if (shadowTexture != 0) {
+        glDeleteTextures(1, &shadowTexture);
+        glDeleteFramebuffers(1, &shadowFbo);
+    }
+    shadowSize = size;
+    shadowTexture = MakeTexture(size, size, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT,
+                                GL_UNSIGNED_INT, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("Renderer: shadow framebuffer incomplete");
+    }
+}
+
+void GlBackend::Impl::EnsureTargets(int width, int height, int samples, bool bloom) {
+    // Made at the window's full size: a lower render scale only draws into a corner, so
+    // changing the scale never re-creates anything.
+    const bool resized = width != targetWidth || height != targetHeight;
+    if (resized) {
+        DestroyTarget(scene);
+        DestroyTarget(msaa);
+        DestroyTarget(bloomA);
+        DestroyTarget(bloomB);
+        targetWidth = width;
+        targetHeight = height;
+    }
+    if (scene.fbo == 0) {
+        scene.width = width;
+        scene.height = height;
+        scene.color = MakeTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+        glGenRenderbuffers(1, &scene.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glGenFramebuffers(1, &scene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  scene.depth);
+    }
+    samples = samples > 1 ? std::min(samples, maxSamples) : 0;
+    if (samples != msaaSamples || (samples > 1 && msaa.fbo == 0)) {
+        DestroyTarget(msaa);
+        msaaSamples = samples;
+    }
+    if (samples > 1 && msaa.fbo == 0) {
+        msaa.colorIsTexture = false;
+        msaa.width = width;
+        msaa.height = height;
+        glGenFramebuffers(1, &msaa.fbo);
+        glGenRenderbuffers(1, &msaa.color);
+        glGenRenderbuffers(1, &msaa.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width,
+                                         height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaa.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  msaa.depth);
+    }
+    if (bloom && bloomA.fbo == 0) {
+        auto colorTarget = [](Target& t, int w, int h) {
+            t.width = w;
+            t.height = h;
+            t.color = MakeTexture(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+            glGenFramebuffers(1, &t.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        };
+        colorTarget(bloomA, std::max(1, width / kBloomDivisor),
+                    std::max(1, height / kBloomDivisor));
+        colorTarget(bloomB, std::max(1, width / kBloomDivisor),
+                    std::max(1, height / kBloomDivisor));
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -337,6 +474,13 @@ bool GlBackend::Impl::UploadMesh(const Mesh& mesh) {
         glGenVertexArrays(1, &h.vao);
         glGenBuffers(1, &h.vbo);
         glGenBuffers(1, &h.ibo);
+        // The instance attributes advance once per instance; where they start is set per
+        // batch (SetInstances).
+        glBindVertexArray(h.vao);
+        for (GLuint a = kInstanceRow0; a <= kInstanceTint; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     }
     glBindVertexArray(h.vao);
     glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
@@ -383,14 +527,13 @@ GLuint GlBackend::Impl::UploadTexture(const Texture& texture) {
     if (h.texture != 0 && h.uploadedVersion == texture.version()) {
         return h.texture;
     }
-    const uint64_t size =
-        static_cast<uint64_t>(texture.width()) << 32 | static_cast<uint32_t>(texture.height());
     if (h.texture == 0) {
         glGenTextures(1, &h.texture);
     }
     glBindTexture(GL_TEXTURE_2D, h.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (h.capacity != size) {
+    const auto size = static_cast<uint64_t>(texture.width()) * texture.height();
+    if (size != h.capacity) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture.pixels().data());
         h.capacity = size;
@@ -448,9 +591,9 @@ GLuint GlBackend::Impl::UiTextureFor(const UiImage* image) {
     return entry->texture;
 }
 
-void GlBackend::Impl::CheckErrors(RenderStats& stats, const char* where) {
+void GlBackend::Impl::CheckErrors(RenderStats& s, const char* where) {
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-        ++stats.errors;
+        ++s.errors;
         if (errorsLogged < 10) {
             ++errorsLogged;
             Log::Error("GL error 0x{:x} in {}", static_cast<unsigned>(e), where);
@@ -458,122 +601,58 @@ void GlBackend::Impl::CheckErrors(RenderStats& stats, const char* where) {
     }
 }
 
-bool GlBackend::Impl::DrawShadows(const Frame& f, glm::mat4& lightViewProj) {
-    if (f.quality == RenderQuality::Low || f.sun == nullptr || !f.sun->shadows ||
-        f.sun->intensity <= 0.0f) {
-        return false;
+const GlProgram* GlBackend::Impl::LitProgram(const LitFeatures& features) {
+    const uint32_t index = features.Index();
+    if (litPrograms[index]) {
+        return litPrograms[index].get();
     }
-    const Camera* cam = f.shadowCamera;
-    if (cam == nullptr && !f.views.empty()) {
-        cam = f.views.front().camera;
+    if (litFailed[index]) {
+        return nullptr;
     }
-    if (cam == nullptr) {
-        return false;
+    auto program = std::make_unique<GlProgram>();
+    std::string error;
+    if (!program->Build(GetShaderSource(ShaderId::Lit), gles, error, features.Defines())) {
+        // Logged once; the batches that need it are left out.
+        litFailed[index] = true;
+        Log::Error("Shader 'lit' variant {} ({}) failed: {}", index, gles ? "GLES" : "GL", error);
+        return nullptr;
     }
-    // A box around the near part of the camera's view, snapped to shadow texels so the
-    // shadow edges do not crawl as the camera moves.
-    const float distance = std::max(1.0f, f.settings.shadowDistance);
-    const float radius = distance * 0.6f;
-    const glm::vec3 dir = glm::normalize(f.sun->direction());
-    const glm::vec3 center =
-        cam->transform().position() + cam->transform().forward() * (distance * 0.4f);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), dir, up);
-    glm::vec3 c = glm::vec3(view * glm::vec4(center, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(kShadowSize);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                           c.z - radius * 3.0f, c.z + radius * 2.0f);
-    lightViewProj = proj * view;
-    glm::vec4 planes[6];
-    ExtractFrustumPlanes(lightViewProj, planes);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    // Slope-scaled offset keeps surfaces from shadowing themselves.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    const GlProgram& p = Program(ShaderId::Depth);
-    p.Use();
-    UniformMat4(p[Uniform::ViewProj], lightViewProj);
-    for (MeshRenderer* r : f.renderers) {
-        if (!r->castShadows || !r->mesh || !FrustumContains(planes, r->worldBounds_)) {
-            continue;
-        }
-        const Material* m = r->drawnMaterial();
-        if (m != nullptr && m->blend != BlendMode::Opaque) {
-            continue;
-        }
-        if (!UploadMesh(*r->mesh)) {
-            continue;
-        }
-        UniformMat4(p[Uniform::Model], r->transform().localToWorldMatrix());
-        glBindVertexArray(r->mesh->gpu().vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r->mesh->indices.size()), GL_UNSIGNED_INT,
-                       nullptr);
-        ++f.stats.drawCalls;
-        f.stats.triangles += static_cast<int>(r->mesh->triangleCount());
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    return true;
+    litPrograms[index] = std::move(program);
+    return litPrograms[index].get();
 }
 
-void GlBackend::Impl::DrawSky(const Frame& f, const Renderer::View& v) {
-    const GlProgram& p = Program(ShaderId::Sky);
-    p.Use();
-    UniformMat4(p[Uniform::InvViewProj], glm::inverse(v.viewProjection));
-    UniformVec3(p[Uniform::SkyTop], f.settings.skyTopColor);
-    UniformVec3(p[Uniform::SkyHorizon], f.settings.skyHorizonColor);
-    UniformVec3(p[Uniform::SkyGround], f.settings.skyGroundColor);
+LitFeatures GlBackend::Impl::FeaturesFor(const DrawKey& key, const Frame& f, bool points) const {
+    LitFeatures l;
+    l.texture = key.texture != nullptr;
+    l.lit = key.lit;
+    l.pixelLighting = f.quality.pixelLighting;
+    l.shadows = f.shadow.active;
+    l.shadowTaps = f.quality.shadowTaps >= 4 ? 4 : 1;
+    l.fog = f.settings.fog && f.quality.fog ? static_cast<int>(f.settings.fogMode) : 0;
+    l.pointLights = points;
+    return l;
+}
+
+void GlBackend::Impl::FillBlock(const Frame& f, const Renderer::View& v, FrameBlock& b,
+                                int& points) const {
+    b.viewProj = v.viewProjection;
+    b.shadowMatrix = f.shadow.viewProjection;
+    b.cameraPos = glm::vec4(v.position, 1.0f);
     const glm::vec3 sunDir =
         f.sun != nullptr ? glm::normalize(f.sun->direction()) : glm::vec3(0.0f, -1.0f, 0.0f);
     const glm::vec3 sunColor = f.sun != nullptr ? f.sun->color * f.sun->intensity : glm::vec3(0.0f);
-    UniformVec3(p[Uniform::SunDirection], sunDir);
-    UniformVec3(p[Uniform::SunColor], sunColor);
-    glUniform1f(p[Uniform::SunCos],
-                f.sun != nullptr ? std::cos(glm::radians(f.settings.sunSize)) : 2.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++f.stats.drawCalls;
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-}
-
-void GlBackend::Impl::DrawMeshes(const Frame& f, const Renderer::View& v,
-                                 std::vector<DrawItem>& items, bool shadows,
-                                 const glm::mat4& lightViewProj) {
-    if (items.empty()) {
-        return;
-    }
-    const GlProgram& p = Program(ShaderId::Lit);
-    p.Use();
-    UniformMat4(p[Uniform::ViewProj], v.viewProjection);
-    UniformVec3(p[Uniform::CameraPos], v.position);
-    UniformVec3(p[Uniform::Ambient], f.settings.ambientLight);
-    const glm::vec3 sunDir =
-        f.sun != nullptr ? glm::normalize(f.sun->direction()) : glm::vec3(0.0f, -1.0f, 0.0f);
-    const glm::vec3 sunColor = f.sun != nullptr ? f.sun->color * f.sun->intensity : glm::vec3(0.0f);
-    UniformVec3(p[Uniform::SunDirection], sunDir);
-    UniformVec3(p[Uniform::SunColor], sunColor);
-    glUniform1i(p[Uniform::Texture], 0);
-    glUniform1i(p[Uniform::ShadowMap], 1);
-    glUniform1i(p[Uniform::Shadows], shadows ? 1 : 0);
-    UniformMat4(p[Uniform::ShadowMatrix], lightViewProj);
-    glUniform1f(p[Uniform::ShadowTexel], 1.0f / static_cast<float>(kShadowSize));
-    const bool fog = f.settings.fog && f.quality != RenderQuality::Low;
-    glUniform1i(p[Uniform::FogMode], fog ? static_cast<int>(f.settings.fogMode) : 0);
-    UniformVec3(p[Uniform::FogColor], f.settings.fogColor);
-    glUniform3f(p[Uniform::FogParams], f.settings.fogDensity, f.settings.fogStartDistance,
-                f.settings.fogEndDistance);
+    b.sunDirection = glm::vec4(sunDir, 0.0f);
+    b.sunColor = glm::vec4(sunColor, 0.0f);
+    b.ambient = glm::vec4(f.settings.ambientLight, 0.0f);
+    b.fogColor = glm::vec4(f.settings.fogColor, 0.0f);
+    constexpr float kLog2e = 1.4426950408889634f;
+    const float density = f.settings.fogDensity;
+    const float span = std::max(f.settings.fogEndDistance - f.settings.fogStartDistance, 0.0001f);
+    b.fogParams = {density * kLog2e, f.settings.fogEndDistance, 1.0f / span,
+                   density * density * kLog2e};
+    // The normal offset grows with the texel so coarse maps do not shadow their own surface.
+    b.shadowParams = {1.0f / static_cast<float>(f.shadow.mapSize), 0.0015f,
+                      std::max(0.04f, f.shadow.texel), 0.0f};
 
     // The point lights that matter most for this view: nearest, allowing for range.
     std::array<const Light*, kMaxPointLights> chosen{};
@@ -598,54 +677,219 @@ void GlBackend::Impl::DrawMeshes(const Frame& f, const Renderer::View& v,
             count = std::min(count + 1, kMaxPointLights);
         }
     }
-    std::array<glm::vec4, kMaxPointLights> posRange{};
-    std::array<glm::vec4, kMaxPointLights> colors{};
-    for (int i = 0; i < count; ++i) {
-        posRange[i] = glm::vec4(chosen[i]->transform().position(), chosen[i]->range);
-        colors[i] = glm::vec4(chosen[i]->color * chosen[i]->intensity, 1.0f);
+    for (int i = 0; i < kMaxPointLights; ++i) {
+        b.pointPosRange[i] = i < count
+                                 ? glm::vec4(chosen[i]->transform().position(), chosen[i]->range)
+                                 : glm::vec4(0);
+        b.pointColor[i] =
+            i < count ? glm::vec4(chosen[i]->color * chosen[i]->intensity, 1.0f) : glm::vec4(0);
     }
-    glUniform1i(p[Uniform::PointCount], count);
-    glUniform4fv(p[Uniform::PointPosRange], kMaxPointLights, glm::value_ptr(posRange[0]));
-    glUniform4fv(p[Uniform::PointColor], kMaxPointLights, glm::value_ptr(colors[0]));
+    b.counts = glm::ivec4(count, 0, 0, 0);
+    points = count;
+}
 
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glActiveTexture(GL_TEXTURE0);
+void GlBackend::Impl::SetInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(kInstanceRow0 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    }
+}
 
-    static const Material kDefault("default");
-    const Material* lastMaterial = nullptr;
+void GlBackend::Impl::DrawShadows(const Frame& f) {
+    EnsureShadowMap(f.shadow.mapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Slope-scaled offset keeps surfaces from shadowing themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    Program(ShaderId::Depth).Use();
+    glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBlockBinding, frameUbo, 0, sizeof(FrameBlock));
+    f.stats.stateChanges += 2;
     const Mesh* lastMesh = nullptr;
-    for (const DrawItem& item : items) {
-        const Material& m = item.material != nullptr ? *item.material : kDefault;
-        if (&m != lastMaterial) {
-            lastMaterial = &m;
-            UniformVec4(p[Uniform::Color], m.color);
-            UniformVec3(p[Uniform::Emission], m.emission);
-            glUniform1i(p[Uniform::Lit], m.lit ? 1 : 0);
-            const glm::vec2 scale = m.mainTextureScale();
-            const glm::vec2 offset = m.mainTextureOffset();
-            glUniform4f(p[Uniform::TexST], scale.x, scale.y, offset.x, offset.y);
-            glUniform1i(p[Uniform::UseTexture], m.texture ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, m.texture ? UploadTexture(*m.texture) : whiteTexture);
-            if (m.blend == BlendMode::Additive) {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            } else {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
+    for (const DrawBatch& batch : f.shadowQueue.batches()) {
+        const Mesh& mesh = *batch.key.mesh;
+        if (!UploadMesh(mesh)) {
+            continue;
         }
-        if (item.mesh != lastMesh) {
-            lastMesh = item.mesh;
-            glBindVertexArray(item.mesh->gpu().vao);
+        if (&mesh != lastMesh) {
+            lastMesh = &mesh;
+            glBindVertexArray(mesh.gpu().vao);
+            ++f.stats.stateChanges;
         }
-        const glm::mat4& model = item.renderer->transform().localToWorldMatrix();
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        UniformMat4(p[Uniform::Model], model);
-        glUniformMatrix3fv(p[Uniform::NormalMatrix], 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform1i(p[Uniform::ReceiveShadows], item.renderer->receiveShadows ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indices.size()),
-                       GL_UNSIGNED_INT, nullptr);
+        SetInstances(batch.firstInstance);
+        ++f.stats.stateChanges;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
+                                GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instanceCount));
         ++f.stats.drawCalls;
-        f.stats.triangles += static_cast<int>(item.mesh->triangleCount());
+        f.stats.instances += static_cast<int>(batch.instanceCount);
+        f.stats.triangles += static_cast<int>(mesh.triangleCount() * batch.instanceCount);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlBackend::Impl::BuildDome() {
+    // Rings of equal elevation, close together near the horizon where the gradient bends.
+    constexpr float kElevations[] = {-90, -30, -14, -8, -4, -2, -1, -0.5f, -0.25f, 0,  0.5f, 1,
+                                     2,   4,   7,   11, 16, 23, 32, 45,    60,     75, 90};
+    constexpr int kSegments = 32;
+    constexpr int kRings = static_cast<int>(sizeof(kElevations) / sizeof(kElevations[0]));
+    std::vector<glm::vec3> positions;
+    std::vector<uint32_t> indices;
+    for (const float elevation : kElevations) {
+        const float e = glm::radians(elevation);
+        for (int s = 0; s <= kSegments; ++s) {
+            const float a = static_cast<float>(s) / kSegments * 2.0f * glm::pi<float>();
+            positions.emplace_back(std::cos(e) * std::cos(a), std::sin(e),
+                                   std::cos(e) * std::sin(a));
+        }
+    }
+    for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(kRings); ++r) {
+        for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+            const uint32_t i0 = r * (kSegments + 1) + s;
+            const uint32_t i2 = i0 + kSegments + 1;
+            indices.insert(indices.end(), {i0, i2, i0 + 1, i0 + 1, i2, i2 + 1});
+        }
+    }
+    glGenVertexArrays(1, &domeVao);
+    glGenBuffers(1, &domeVbo);
+    glGenBuffers(1, &domeIbo);
+    glBindVertexArray(domeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)),
+                 positions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    domeIndices = static_cast<GLsizei>(indices.size());
+}
+
+void GlBackend::Impl::DrawSky(const Frame& f, const Renderer::View& v) {
+    const glm::vec3 sunDir =
+        f.sun != nullptr ? glm::normalize(f.sun->direction()) : glm::vec3(0.0f, -1.0f, 0.0f);
+    const glm::vec3 sunColor = f.sun != nullptr ? f.sun->color * f.sun->intensity : glm::vec3(0.0f);
+    const float sunCos = f.sun != nullptr ? std::cos(glm::radians(f.settings.sunSize)) : 2.0f;
+    // On the far plane behind everything drawn: the depth test keeps it to the gaps.
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    if (v.orthographic) {
+        const GlProgram& p = Program(ShaderId::Sky);
+        p.Use();
+        glUniformMatrix4fv(p[Uniform::InvViewProj], 1, GL_FALSE,
+                           glm::value_ptr(glm::inverse(v.viewProjection)));
+        UniformVec3(p[Uniform::SkyTop], f.settings.skyTopColor);
+        UniformVec3(p[Uniform::SkyHorizon], f.settings.skyHorizonColor);
+        UniformVec3(p[Uniform::SkyGround], f.settings.skyGroundColor);
+        UniformVec3(p[Uniform::SunDirection], sunDir);
+        UniformVec3(p[Uniform::SunColor], sunColor);
+        glUniform1f(p[Uniform::SunCos], sunCos);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++f.stats.drawCalls;
+        f.stats.stateChanges += 8;
+    } else {
+        // Directions around the camera: the view without its translation.
+        const glm::mat4 rotation = v.projection * glm::mat4(glm::mat3(v.view));
+        const GlProgram& dome = Program(ShaderId::SkyDome);
+        dome.Use();
+        glUniformMatrix4fv(dome[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(rotation));
+        UniformVec3(dome[Uniform::SkyTop], f.settings.skyTopColor);
+        UniformVec3(dome[Uniform::SkyHorizon], f.settings.skyHorizonColor);
+        UniformVec3(dome[Uniform::SkyGround], f.settings.skyGroundColor);
+        glBindVertexArray(domeVao);
+        glDrawElements(GL_TRIANGLES, domeIndices, GL_UNSIGNED_INT, nullptr);
+        ++f.stats.drawCalls;
+        f.stats.stateChanges += 6;
+        if (f.sun != nullptr) {
+            const GlProgram& sun = Program(ShaderId::Sun);
+            sun.Use();
+            glUniformMatrix4fv(sun[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(rotation));
+            UniformVec3(sun[Uniform::SunDirection], sunDir);
+            UniformVec3(sun[Uniform::SunColor], sunColor);
+            glUniform1f(sun[Uniform::SunCos], sunCos);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            glDisable(GL_BLEND);
+            ++f.stats.drawCalls;
+            f.stats.stateChanges += 8;
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches,
+                                  bool points) {
+    const GlProgram* current = nullptr;
+    const DrawKey* last = nullptr;
+    const Mesh* lastMesh = nullptr;
+    for (const DrawBatch& batch : batches) {
+        const DrawKey& key = batch.key;
+        const Mesh& mesh = *key.mesh;
+        if (!UploadMesh(mesh)) {
+            continue;
+        }
+        const GlProgram* p = LitProgram(FeaturesFor(key, f, points));
+        if (p == nullptr) {
+            continue;
+        }
+        if (p != current) {
+            current = p;
+            p->Use();
+            last = nullptr;
+            ++f.stats.stateChanges;
+        }
+        // Material settings only when they change; colours travel with the instances.
+        if (last == nullptr || last->texture != key.texture || last->textureST != key.textureST) {
+            glUniform4f((*p)[Uniform::TexST], key.textureST.x, key.textureST.y, key.textureST.z,
+                        key.textureST.w);
+            glBindTexture(GL_TEXTURE_2D,
+                          key.texture != nullptr ? UploadTexture(*key.texture) : whiteTexture);
+            f.stats.stateChanges += 2;
+        }
+        if (last == nullptr || last->emission != key.emission) {
+            UniformVec3((*p)[Uniform::Emission], key.emission);
+            ++f.stats.stateChanges;
+        }
+        if (last == nullptr || last->receiveShadows != key.receiveShadows) {
+            glUniform1f((*p)[Uniform::ReceiveShadows], key.receiveShadows ? 1.0f : 0.0f);
+            ++f.stats.stateChanges;
+        }
+        if (last == nullptr || last->blend != key.blend) {
+            glBlendFunc(GL_SRC_ALPHA,
+                        key.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            ++f.stats.stateChanges;
+        }
+        last = &key;
+        if (&mesh != lastMesh) {
+            lastMesh = &mesh;
+            glBindVertexArray(mesh.gpu().vao);
+            ++f.stats.stateChanges;
+        }
+        SetInstances(batch.firstInstance);
+        ++f.stats.stateChanges;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
+                                GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instanceCount));
+        ++f.stats.drawCalls;
+        f.stats.instances += static_cast<int>(batch.instanceCount);
+        f.stats.triangles += static_cast<int>(mesh.triangleCount() * batch.instanceCount);
     }
     glBindVertexArray(0);
 }
@@ -663,9 +907,10 @@ void GlBackend::Impl::DrawParticles(const Frame& f, const Renderer::View& v) {
         if (!started) {
             started = true;
             p.Use();
-            UniformMat4(p[Uniform::ViewProj], v.viewProjection);
+            glUniformMatrix4fv(p[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
+            f.stats.stateChanges += 2;
         }
         GpuHandle& h = ps->gpu();
         ResetHandleIfForeign(h, deviceId);
@@ -734,6 +979,7 @@ void GlBackend::Impl::DrawParticles(const Frame& f, const Renderer::View& v) {
                         static_cast<GLsizeiptr>(n * 4 * kFloats * sizeof(float)),
                         particleScratch.data());
         glBlendFunc(GL_SRC_ALPHA, ps->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        f.stats.stateChanges += 3;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
         ++f.stats.drawCalls;
         f.stats.triangles += static_cast<int>(n * 2);
@@ -745,12 +991,12 @@ void GlBackend::Impl::DrawParticles(const Frame& f, const Renderer::View& v) {
     }
 }
 
-void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, bool shadows,
-                               const glm::mat4& lightViewProj) {
-    const auto x = static_cast<GLint>(std::lround(v.pixelRect.x));
-    const auto y = static_cast<GLint>(std::lround(v.pixelRect.y));
-    const auto w = static_cast<GLsizei>(std::lround(v.pixelRect.z));
-    const auto h = static_cast<GLsizei>(std::lround(v.pixelRect.w));
+void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t index, float scaleX,
+                               float scaleY, bool points) {
+    const auto x = static_cast<GLint>(std::lround(v.pixelRect.x * scaleX));
+    const auto y = static_cast<GLint>(std::lround(v.pixelRect.y * scaleY));
+    const auto w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(v.pixelRect.z * scaleX)));
+    const auto h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(v.pixelRect.w * scaleY)));
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -758,8 +1004,8 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, bool sha
     const Camera& cam = *v.camera;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
+            // The sky fills whatever the meshes leave, so the colour needs no clear.
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(f, v);
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
@@ -774,90 +1020,88 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, bool sha
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-
-    opaque.clear();
-    transparent.clear();
-    for (MeshRenderer* r : f.renderers) {
-        if (!r->mesh || (v.mask & (1u << (r->gameObject().layer() & 31))) == 0 ||
-            !FrustumContains(v.planes, r->worldBounds_)) {
-            continue;
-        }
-        if (!UploadMesh(*r->mesh)) {
-            continue;
-        }
-        const Material* m = r->drawnMaterial();
-        const float d = glm::length(r->worldBounds_.center - v.position);
-        if (m != nullptr && m->blend != BlendMode::Opaque) {
-            transparent.push_back({r, m, r->mesh.get(), d});
-        } else {
-            opaque.push_back({r, m, r->mesh.get(), d});
-        }
-    }
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) {
-            return a.material < b.material;
-        }
-        return a.mesh < b.mesh;
-    });
-    std::sort(transparent.begin(), transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBlockBinding, frameUbo,
+                      static_cast<GLintptr>(blockStride * (index + 1)), sizeof(FrameBlock));
+    ++f.stats.stateChanges;
+    const Renderer::ViewQueues& queues = f.queues[index];
     glDisable(GL_BLEND);
-    DrawMeshes(f, v, opaque, shadows, lightViewProj);
-    if (!transparent.empty()) {
+    DrawBatches(f, queues.opaque.batches(), points);
+    Mark(RenderPass::Opaque);
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        DrawSky(f, v);
+        Mark(RenderPass::Sky);
+    }
+    if (!queues.transparent.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        DrawMeshes(f, v, transparent, shadows, lightViewProj);
+        DrawBatches(f, queues.transparent.batches(), points);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     DrawParticles(f, v);
+    Mark(RenderPass::Transparent);
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::Impl::PostProcess(const Frame& f, int width, int height) {
+void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom,
+                                  int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindVertexArray(emptyVao);
-    // Bright parts, blurred at a quarter of the size, added back on top.
+    const glm::vec4 sceneRect = SourceRect(drawnWidth, drawnHeight, scene.width, scene.height);
+    if (!bloom) {
+        // Scaled up with bilinear filtering straight into the window.
+        const GlProgram& up = Program(ShaderId::Upscale);
+        glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
+        glViewport(0, 0, width, height);
+        up.Use();
+        glUniform4fv(up[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++f.stats.drawCalls;
+        f.stats.stateChanges += 4;
+        glBindVertexArray(0);
+        return;
+    }
+    // Bright parts at an eighth of the drawn size, blurred once, added back while scaling
+    // up: three passes, as each pass that reads the one before costs a wait.
+    const int bw = std::max(1, drawnWidth / kBloomDivisor);
+    const int bh = std::max(1, drawnHeight / kBloomDivisor);
+    const glm::vec4 bloomRect = SourceRect(bw, bh, bloomA.width, bloomA.height);
     const GlProgram& bright = Program(ShaderId::BrightPass);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA.fbo);
-    glViewport(0, 0, bloomA.width, bloomA.height);
+    glViewport(0, 0, bw, bh);
     bright.Use();
-    glUniform1i(bright[Uniform::Texture], 0);
     glUniform1f(bright[Uniform::Threshold], f.settings.bloomThreshold);
-    glBindTexture(GL_TEXTURE_2D, resolved.color);
+    glUniform4fv(bright[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
+    glUniform2f(bright[Uniform::Step], 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
+    glBindTexture(GL_TEXTURE_2D, scene.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     const GlProgram& blur = Program(ShaderId::Blur);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB.fbo);
     blur.Use();
-    glUniform1i(blur[Uniform::Texture], 0);
-    for (int pass = 0; pass < 2; ++pass) {
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomB.fbo);
-        glUniform2f(blur[Uniform::Step], 1.0f / static_cast<float>(bloomA.width), 0.0f);
-        glBindTexture(GL_TEXTURE_2D, bloomA.color);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomA.fbo);
-        glUniform2f(blur[Uniform::Step], 0.0f, 1.0f / static_cast<float>(bloomA.height));
-        glBindTexture(GL_TEXTURE_2D, bloomB.color);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        f.stats.drawCalls += 2;
-    }
+    glUniform4fv(blur[Uniform::SourceRect], 1, glm::value_ptr(bloomRect));
+    glUniform2f(blur[Uniform::Step], 1.0f / static_cast<float>(bloomA.width),
+                1.0f / static_cast<float>(bloomA.height));
+    glBindTexture(GL_TEXTURE_2D, bloomA.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    f.stats.drawCalls += 2;
     const GlProgram& composite = Program(ShaderId::Composite);
     glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
     glViewport(0, 0, width, height);
     composite.Use();
-    glUniform1i(composite[Uniform::Texture], 0);
-    glUniform1i(composite[Uniform::Bloom], 1);
     glUniform1f(composite[Uniform::BloomIntensity], f.settings.bloomIntensity);
+    glUniform4fv(composite[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
+    glUniform4fv(composite[Uniform::BloomRect], 1, glm::value_ptr(bloomRect));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomA.color);
+    glBindTexture(GL_TEXTURE_2D, bloomB.color);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, resolved.color);
+    glBindTexture(GL_TEXTURE_2D, scene.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    f.stats.drawCalls += 2;
+    ++f.stats.drawCalls;
+    f.stats.stateChanges += 20;
     glBindVertexArray(0);
 }
 
@@ -874,7 +1118,6 @@ void GlBackend::Impl::DrawOverlay(const UiDrawList& list, int width, int height)
     const GlProgram& p = Program(ShaderId::Ui);
     p.Use();
     glUniform2f(p[Uniform::ScreenSize], static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(p[Uniform::Texture], 0);
     glBindVertexArray(uiVao);
     const size_t vbytes = list.vertices.size() * sizeof(UiVertex);
     const size_t ibytes = list.indices.size() * sizeof(uint32_t);
@@ -946,34 +1189,122 @@ GlBackend::~GlBackend() {
     impl_->Shutdown();
 }
 
+bool GlBackend::softwareRasterizer() const {
+    return impl_->software;
+}
+
+bool GlBackend::PrepareShaders(const QualitySettings& quality, const RenderSettings& settings) {
+    Impl& s = *impl_;
+    bool ok = true;
+    LitFeatures l;
+    l.pixelLighting = quality.pixelLighting;
+    l.shadowTaps = quality.shadowTaps >= 4 ? 4 : 1;
+    for (int fog : {0, quality.fog ? static_cast<int>(settings.fogMode) : 0}) {
+        for (int bits = 0; bits < 16; ++bits) {
+            l.texture = (bits & 1) != 0;
+            l.lit = (bits & 2) != 0;
+            l.shadows = quality.shadows && (bits & 4) != 0;
+            l.pointLights = (bits & 8) != 0;
+            l.fog = fog;
+            ok = s.LitProgram(l) != nullptr && ok;
+        }
+    }
+    return ok;
+}
+
 void GlBackend::DrawFrame(const Frame& f) {
     Impl& s = *impl_;
     ++s.frameNumber;
     f.stats.errors = 0;
+    s.timing = f.passTiming;
+    s.stats = &f.stats;
+    for (float& ms : f.stats.passMilliseconds) {
+        ms = 0.0f;
+    }
+    if (s.timing) {
+        glFinish();
+        s.passStart = std::chrono::steady_clock::now();
+    }
     s.ReleasePending();
     const int width = s.context->drawableWidth();
     const int height = s.context->drawableHeight();
-    const bool high = f.quality == RenderQuality::High;
-    s.EnsureTargets(width, height, high);
+    const int drawnWidth = std::max(1, static_cast<int>(std::lround(width * f.renderScale)));
+    const int drawnHeight = std::max(1, static_cast<int>(std::lround(height * f.renderScale)));
+    const int samples =
+        f.quality.msaaSamples > 1 ? std::min(f.quality.msaaSamples, s.maxSamples) : 0;
+    const bool bloom = f.quality.bloom;
+    // Straight into the window unless something comes after the 3D view.
+    const bool offscreen = samples > 1 || bloom || drawnWidth != width || drawnHeight != height;
+    if (offscreen) {
+        s.EnsureTargets(width, height, samples, bloom);
+    }
 
-    glm::mat4 lightViewProj(1.0f);
-    const bool shadows = s.DrawShadows(f, lightViewProj);
+    // One upload of every instance of the frame, and one of every view's uniform block.
+    const size_t instanceBytes = f.instances.size() * sizeof(InstanceData);
+    if (instanceBytes > 0) {
+        s.EnsureBuffer(GL_ARRAY_BUFFER, s.instanceVbo, s.instanceCapacity, instanceBytes);
+        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes),
+                        f.instances.data());
+    }
+    const size_t blockBytes = s.blockStride * (f.views.size() + 1);
+    if (s.blockScratch.size() < blockBytes) {
+        s.blockScratch.resize(blockBytes);
+    }
+    FrameBlock block{};
+    int points = 0;
+    block.viewProj = f.shadow.viewProjection;
+    block.shadowMatrix = f.shadow.viewProjection;
+    std::memcpy(s.blockScratch.data(), &block, sizeof(block));
+    uint32_t pointViews = 0;
+    for (size_t i = 0; i < f.views.size(); ++i) {
+        s.FillBlock(f, f.views[i], block, points);
+        if (points > 0 && i < 32) {
+            pointViews |= 1u << i;
+        }
+        std::memcpy(s.blockScratch.data() + s.blockStride * (i + 1), &block, sizeof(block));
+    }
+    s.EnsureBuffer(GL_UNIFORM_BUFFER, s.frameUbo, s.frameUboCapacity, blockBytes);
+    glBindBuffer(GL_UNIFORM_BUFFER, s.frameUbo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(blockBytes),
+                    s.blockScratch.data());
+    f.stats.stateChanges += 2;
 
-    const GLuint sceneFbo = high ? s.msaa.fbo : s.context->targetFramebuffer();
+    if (f.shadow.active) {
+        s.DrawShadows(f);
+        s.Mark(RenderPass::Shadow);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, f.shadow.active ? s.shadowTexture : s.whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    const GLuint sceneFbo = samples > 1 ? s.msaa.fbo
+                            : offscreen ? s.scene.fbo
+                                        : s.context->targetFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, drawnWidth, drawnHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Renderer::View& v : f.views) {
-        s.DrawView(f, v, shadows, lightViewProj);
+    const float scaleX = static_cast<float>(drawnWidth) / static_cast<float>(width);
+    const float scaleY = static_cast<float>(drawnHeight) / static_cast<float>(height);
+    for (size_t i = 0; i < f.views.size(); ++i) {
+        s.DrawView(f, f.views[i], i, scaleX, scaleY, i < 32 && (pointViews & (1u << i)) != 0);
     }
-    if (high) {
-        s.PostProcess(f, width, height);
+    if (offscreen) {
+        if (samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaa.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.scene.fbo);
+            glBlitFramebuffer(0, 0, drawnWidth, drawnHeight, 0, 0, drawnWidth, drawnHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        s.PostProcess(f, drawnWidth, drawnHeight, bloom, width, height);
+        s.Mark(RenderPass::Post);
     }
     if (f.overlay != nullptr) {
         s.DrawOverlay(*f.overlay, width, height);
+        s.Mark(RenderPass::Ui);
     }
     s.CheckErrors(f.stats, "frame");
 }

@@ -8,21 +8,20 @@ namespace engine {
 namespace {
 
 constexpr const char* kUniformNames[] = {
-    "uModel",     "uNormalMatrix", "uViewProj",     "uTexST",          "uColor",
-    "uEmission",  "uUseTexture",   "uLit",          "uReceiveShadows", "uTexture",
-    "uShadowMap", "uShadows",      "uShadowMatrix", "uShadowTexel",    "uSunDirection",
-    "uSunColor",  "uAmbient",      "uPointCount",   "uPointPosRange",  "uPointColor",
-    "uCameraPos", "uFogMode",      "uFogColor",     "uFogParams",      "uInvViewProj",
-    "uSkyTop",    "uSkyHorizon",   "uSkyGround",    "uSunCos",         "uScreenSize",
-    "uThreshold", "uStep",         "uBloom",        "uBloomIntensity"};
+    "uViewProj",    "uTexST",  "uEmission",       "uReceiveShadows", "uSunDirection", "uSunColor",
+    "uInvViewProj", "uSkyTop", "uSkyHorizon",     "uSkyGround",      "uSunCos",       "uScreenSize",
+    "uThreshold",   "uStep",   "uBloomIntensity", "uSourceRect",     "uBloomRect"};
 static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) ==
               static_cast<size_t>(Uniform::Count));
 
-GLuint Compile(GLenum stage, std::string_view header, std::string_view body, std::string& error) {
+GLuint Compile(GLenum stage, std::string_view header, std::string_view defines,
+               std::string_view body, std::string& error) {
     const GLuint shader = glCreateShader(stage);
-    const GLchar* parts[2] = {header.data(), body.data()};
-    const GLint lengths[2] = {static_cast<GLint>(header.size()), static_cast<GLint>(body.size())};
-    glShaderSource(shader, 2, parts, lengths);
+    // An empty view may hold no pointer at all; the driver wants a string.
+    const GLchar* parts[3] = {header.data(), defines.empty() ? "" : defines.data(), body.data()};
+    const GLint lengths[3] = {static_cast<GLint>(header.size()), static_cast<GLint>(defines.size()),
+                              static_cast<GLint>(body.size())};
+    glShaderSource(shader, 3, parts, lengths);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -47,13 +46,14 @@ GlProgram::~GlProgram() {
     }
 }
 
-bool GlProgram::Build(const ShaderSource& source, bool gles, std::string& error) {
+bool GlProgram::Build(const ShaderSource& source, bool gles, std::string& error,
+                      std::string_view defines) {
     const std::string_view header = ShaderHeader(gles);
-    const GLuint vs = Compile(GL_VERTEX_SHADER, header, source.vertex, error);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, header, defines, source.vertex, error);
     if (vs == 0) {
         return false;
     }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, source.fragment, error);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, header, defines, source.fragment, error);
     if (fs == 0) {
         glDeleteShader(vs);
         return false;
@@ -77,6 +77,23 @@ bool GlProgram::Build(const ShaderSource& source, bool gles, std::string& error)
     for (int i = 0; i < static_cast<int>(Uniform::Count); ++i) {
         locations_[i] = glGetUniformLocation(program_, kUniformNames[i]);
     }
+    // Fixed texture units and block binding, set once instead of every frame.
+    glUseProgram(program_);
+    const struct {
+        const char* name;
+        GLint unit;
+    } samplers[] = {{"uTexture", 0}, {"uShadowMap", 1}, {"uBloom", 1}};
+    for (const auto& sampler : samplers) {
+        const GLint location = glGetUniformLocation(program_, sampler.name);
+        if (location >= 0) {
+            glUniform1i(location, sampler.unit);
+        }
+    }
+    const GLuint block = glGetUniformBlockIndex(program_, "FrameData");
+    if (block != GL_INVALID_INDEX) {
+        glUniformBlockBinding(program_, block, kFrameBlockBinding);
+    }
+    glUseProgram(0);
     return true;
 }
 

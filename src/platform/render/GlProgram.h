@@ -9,30 +9,12 @@ namespace engine {
 
 /// Uniforms any program may have; looked up once at link time (-1 when absent).
 enum class Uniform {
-    Model,
-    NormalMatrix,
     ViewProj,
     TexST,
-    Color,
     Emission,
-    UseTexture,
-    Lit,
     ReceiveShadows,
-    Texture,
-    ShadowMap,
-    Shadows,
-    ShadowMatrix,
-    ShadowTexel,
     SunDirection,
     SunColor,
-    Ambient,
-    PointCount,
-    PointPosRange,
-    PointColor,
-    CameraPos,
-    FogMode,
-    FogColor,
-    FogParams,
     InvViewProj,
     SkyTop,
     SkyHorizon,
@@ -41,10 +23,14 @@ enum class Uniform {
     ScreenSize,
     Threshold,
     Step,
-    Bloom,
     BloomIntensity,
+    SourceRect,
+    BloomRect,
     Count
 };
+
+/// The binding point of the per-view uniform block ("FrameData") in every program.
+inline constexpr uint32_t kFrameBlockBinding = 0;
 
 /// A linked GLSL program with its uniform locations. Needs a current GL context.
 class GlProgram {
@@ -54,8 +40,12 @@ class GlProgram {
     GlProgram& operator=(const GlProgram&) = delete;
     ~GlProgram();
 
-    /// Compiles and links a source with the desktop or ES header; false with `error`.
-    bool Build(const ShaderSource& source, bool gles, std::string& error);
+    /// Compiles and links a source with the desktop or ES header and `defines` (lines of
+    /// "#define NAME VALUE") after it; false with `error`. Samplers named uTexture,
+    /// uShadowMap and uBloom are tied to texture units 0, 1 and 1, and the "FrameData"
+    /// block to kFrameBlockBinding.
+    bool Build(const ShaderSource& source, bool gles, std::string& error,
+               std::string_view defines = {});
     /// Makes the program current.
     void Use() const;
     /// Location of a uniform, -1 when the program has none.

@@ -11,7 +11,8 @@ void MeshRenderer::DeclareFields(FieldList<MeshRenderer>& f) {
     f("mesh", &MeshRenderer::mesh)("material", &MeshRenderer::sharedMaterial)(
         "color", &MeshRenderer::color)("texture", &MeshRenderer::texture)(
         "emission", &MeshRenderer::emission)("castShadows", &MeshRenderer::castShadows)(
-        "receiveShadows", &MeshRenderer::receiveShadows);
+        "receiveShadows", &MeshRenderer::receiveShadows)("static", &MeshRenderer::isStatic)(
+        "lodMesh", &MeshRenderer::lodMesh)("lodDistance", &MeshRenderer::lodDistance);
 }
 
 Material& MeshRenderer::material() {

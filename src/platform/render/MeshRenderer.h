@@ -29,6 +29,14 @@ class MeshRenderer : public Component {
     glm::vec3 emission{0.0f};
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Never moves, changes or leaves: merged with its neighbours into static batches when
+    /// the scene is drawn ("static" in data files).
+    bool isStatic = false;
+    /// Drawn instead of `mesh` beyond `lodDistance` (scaled by the quality level); when
+    /// null, nothing is drawn beyond that distance.
+    std::shared_ptr<Mesh> lodMesh;
+    /// Distance from the camera in world units where `lodMesh` takes over; 0: never.
+    float lodDistance = 0.0f;
 
     static void DeclareFields(FieldList<MeshRenderer>& f);
 
@@ -51,8 +59,13 @@ class MeshRenderer : public Component {
   private:
     friend class Renderer;
     friend class GlBackend;
+    friend class StaticBatcher;
     Renderer* renderer_ = nullptr;
     size_t slot_ = 0;
+    // Cell index in the static batcher (-1: not held, -2: waiting to be placed) and the
+    // place among the cell's members.
+    int32_t staticCell_ = -1;
+    size_t staticSlot_ = 0;
     bool visible_ = false;
     bool ownMaterial_ = false;
     Bounds worldBounds_;

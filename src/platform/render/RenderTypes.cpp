@@ -1,5 +1,6 @@
 #include "platform/render/RenderTypes.h"
 
+#include "platform/render/BattleScaleScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FreeCamera.h"
 #include "platform/render/Light.h"
@@ -15,6 +16,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<FreeCamera>("FreeCamera");
+    registry.Register<BattleScaleScene>("BattleScaleScene");
 }
 
 }  // namespace engine

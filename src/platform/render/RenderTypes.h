@@ -5,7 +5,7 @@ namespace engine {
 class TypeRegistry;
 
 /// Registers the rendering components ("Camera", "Light", "MeshRenderer",
-/// "ParticleSystem", "FreeCamera") so templates can name them.
+/// "ParticleSystem", "FreeCamera", "BattleScaleScene") so templates can name them.
 void RegisterRenderTypes(TypeRegistry& registry);
 
 }  // namespace engine

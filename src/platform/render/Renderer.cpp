@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameTimeGraph.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/GraphicsContext.h"
@@ -10,9 +11,34 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/World.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace engine {
+
+namespace {
+constexpr float kMinimumScale = 0.25f;
+
+// Cores this process may run on (a process pinned to two cores counts two).
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        return CPU_COUNT(&set);
+    }
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+}  // namespace
 
 template <class T>
 void Renderer::SwapRemove(std::vector<T*>& list, T& item) {
@@ -28,17 +54,31 @@ Renderer::Renderer(GraphicsContext* context) : context_(context) {
     renderers_.reserve(1024);
     changed_.reserve(256);
     changedState_.reserve(256);
+    leaving_.reserve(64);
     views_.reserve(8);
+    queues_.reserve(8);
+    instances_.reserve(8192);
     if (context_ != nullptr) {
         gl_ = GlBackend::Create(*context_);
         if (!gl_) {
             Log::Error("Renderer: graphics unavailable, drawing nothing");
+        } else {
+            software_ = gl_->softwareRasterizer();
         }
     }
+    SetQuality(static_cast<int>(RenderQuality::High));
 }
 
 Renderer::~Renderer() {
     for (MeshRenderer* r : renderers_) {
+        r->renderer_ = nullptr;
+    }
+    for (StaticBatcher::Cell& cell : static_.cells()) {
+        for (StaticBatcher::Member& m : cell.members) {
+            m.renderer->renderer_ = nullptr;
+        }
+    }
+    for (MeshRenderer* r : static_.pending()) {
         r->renderer_ = nullptr;
     }
     for (Camera* c : cameras_) {
@@ -69,12 +109,45 @@ bool Renderer::hasGraphics() const {
 void Renderer::SetQuality(int level) {
     quality_ = level >= 2 ? RenderQuality::High
                           : (level == 1 ? RenderQuality::Medium : RenderQuality::Low);
+    qualitySettings_ = DefaultQualitySettings(quality_, software_);
+    manualScale_ = qualitySettings_.renderScale;
+    scaleController_.Reset(manualScale_);
+}
+
+bool Renderer::PrepareShaders() {
+    if (!gl_ || !context_->MakeCurrent()) {
+        return false;
+    }
+    return gl_->PrepareShaders(qualitySettings_, settings_);
+}
+
+RenderQuality Renderer::recommendedQuality() const {
+    return RecommendedQuality(software_, UsableCores());
+}
+
+void Renderer::SetRenderScale(float scale) {
+    manualScale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, kMinimumScale, 1.0f);
+    autoScale_ = false;
+}
+
+float Renderer::renderScale() const {
+    return autoScale_ ? scaleController_.scale() : manualScale_;
+}
+
+void Renderer::SetAutoRenderScale(bool on, float targetFps, float minimum) {
+    if (on && !autoScale_) {
+        scaleController_.Reset(manualScale_);
+    }
+    autoScale_ = on;
+    autoTarget_ = targetFps;
+    autoMinimum_ = std::clamp(minimum, kMinimumScale, 1.0f);
 }
 
 void Renderer::Register(MeshRenderer& r) {
     if (r.renderer_ == this) {
         return;
     }
+    // Static ones move to the batcher at the next frame, once their fields are set.
     r.renderer_ = this;
     r.slot_ = renderers_.size();
     r.visible_ = false;
@@ -86,7 +159,11 @@ void Renderer::Unregister(MeshRenderer& r) {
     if (r.renderer_ != this) {
         return;
     }
-    SwapRemove(renderers_, r);
+    if (r.staticCell_ != -1) {
+        static_.Remove(r);
+    } else {
+        SwapRemove(renderers_, r);
+    }
     r.renderer_ = nullptr;
     if (r.visible_) {
         r.visible_ = false;
@@ -155,16 +232,6 @@ Light* Renderer::sun() const {
     return nullptr;
 }
 
-void Renderer::UpdateFps(float dt) {
-    fpsTime_ += dt;
-    ++fpsFrames_;
-    if (fpsTime_ >= 0.5f) {
-        fps_ = static_cast<float>(fpsFrames_) / fpsTime_;
-        fpsTime_ = 0.0f;
-        fpsFrames_ = 0;
-    }
-}
-
 void Renderer::BuildViews(World& world) {
     (void)world;
     views_.clear();
@@ -180,6 +247,13 @@ void Renderer::BuildViews(World& world) {
         v.viewProjection = v.projection * v.view;
         v.position = c->transform().position();
         v.mask = static_cast<uint32_t>(c->cullingMask);
+        v.orthographic = c->orthographic;
+        v.pixelsPerUnit =
+            c->orthographic
+                ? v.pixelRect.w / std::max(1e-4f, 2.0f * c->orthographicSize)
+                : v.pixelRect.w /
+                      std::max(1e-4f, 2.0f * std::tan(glm::radians(c->fieldOfView) * 0.5f));
+        v.drawDistance = std::min(qualitySettings_.drawDistance, c->farClipPlane);
         ExtractFrustumPlanes(v.viewProjection, v.planes);
         v.order = views_.size();
         views_.push_back(v);
@@ -190,39 +264,232 @@ void Renderer::BuildViews(World& world) {
         return a.camera->depth != b.camera->depth ? a.camera->depth < b.camera->depth
                                                   : a.order < b.order;
     });
+    if (queues_.size() < views_.size()) {
+        queues_.resize(views_.size());
+    }
 }
 
-void Renderer::UpdateVisibility() {
-    changed_.clear();
-    changedState_.clear();
-    int visibleCount = 0;
+void Renderer::BuildShadowView() {
+    shadow_.active = false;
+    const Light* light = sun();
+    const QualitySettings& q = qualitySettings_;
+    if (!q.shadows || light == nullptr || !light->shadows || light->intensity <= 0.0f) {
+        return;
+    }
+    const Camera* cam = mainCamera();
+    if (cam == nullptr && !views_.empty()) {
+        cam = views_.front().camera;
+    }
+    if (cam == nullptr) {
+        return;
+    }
+    // A box around the near part of the camera's view, snapped to shadow texels so the
+    // shadow edges do not crawl as the camera moves.
+    const int size = std::clamp(q.shadowMapSize, 256, 4096);
+    const float distance = std::max(1.0f, std::min(settings_.shadowDistance, q.shadowDistance));
+    const float radius = distance * 0.6f;
+    const glm::vec3 dir = glm::normalize(light->direction());
+    const glm::vec3 center =
+        cam->transform().position() + cam->transform().forward() * (distance * 0.4f);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), dir, up);
+    glm::vec3 c = glm::vec3(view * glm::vec4(center, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                           c.z - radius * 3.0f, c.z + radius * 2.0f);
+    shadow_.viewProjection = proj * view;
+    ExtractFrustumPlanes(shadow_.viewProjection, shadow_.planes);
+    shadow_.mapSize = size;
+    shadow_.texel = texel;
+    shadow_.origin = cam->transform().position();
+    shadow_.active = true;
+}
+
+const Mesh* Renderer::MeshAt(const MeshRenderer& r, float distance) const {
+    if (r.lodDistance > 0.0f && distance > r.lodDistance * qualitySettings_.lodScale) {
+        return r.lodMesh.get();
+    }
+    return r.mesh.get();
+}
+
+bool Renderer::Drawn(const View& v, const Bounds& b, float distance) const {
+    if (!culling_) {
+        return true;
+    }
+    if (!FrustumContains(v.planes, b)) {
+        return false;
+    }
+    const float radius = glm::length(b.extents);
+    if (distance - radius > v.drawDistance) {
+        return false;
+    }
+    // Objects of less than a pixel or so are left out: they would only flicker.
+    const float pixels = 2.0f * radius * v.pixelsPerUnit /
+                         (v.orthographic ? 1.0f : std::max(distance - radius, 1e-3f));
+    return pixels >= qualitySettings_.minimumPixels;
+}
+
+void Renderer::ReleaseStaticRenderers() {
+    // Everything goes back to drawing one by one.
+    for (StaticBatcher::Cell& cell : static_.cells()) {
+        while (!cell.members.empty()) {
+            MeshRenderer* r = cell.members.back().renderer;
+            static_.Remove(*r);
+            r->slot_ = renderers_.size();
+            renderers_.push_back(r);
+        }
+    }
+    while (!static_.pending().empty()) {
+        MeshRenderer* r = static_.pending().back();
+        static_.Remove(*r);
+        r->slot_ = renderers_.size();
+        renderers_.push_back(r);
+    }
+}
+
+void Renderer::AdoptStaticRenderers() {
+    // Renderers marked static (in data or after they were enabled) join the batcher.
+    for (size_t i = 0; i < renderers_.size();) {
+        MeshRenderer* r = renderers_[i];
+        if (batching_ && r->isStatic && StaticBatcher::Accepts(*r)) {
+            SwapRemove(renderers_, *r);
+            static_.Add(*r);
+        } else {
+            ++i;
+        }
+    }
+    static_.Flush();
+}
+
+void Renderer::NoteVisibility(MeshRenderer& r, bool visible) {
+    visibleCount_ += visible ? 1 : 0;
+    if (visible != r.visible_) {
+        r.visible_ = visible;
+        changed_.push_back(&r);
+        changedState_.push_back(visible ? 1 : 0);
+    }
+}
+
+void Renderer::CullDynamic(bool drawing) {
+    const bool casting = drawing && shadow_.active;
+    const float minimumCaster = shadow_.texel * 1.5f;
     for (MeshRenderer* r : renderers_) {
         r->worldBounds_ = r->bounds();
         bool visible = false;
-        if (r->mesh) {
-            const uint32_t layerBit = 1u << (r->gameObject().layer() & 31);
-            for (const View& v : views_) {
-                if ((v.mask & layerBit) != 0 && FrustumContains(v.planes, r->worldBounds_)) {
-                    visible = true;
-                    break;
-                }
+        if (!r->mesh || r->mesh->indices.empty()) {
+            NoteVisibility(*r, false);
+            continue;
+        }
+        const Bounds& b = r->worldBounds_;
+        const uint32_t layerBit = 1u << (r->gameObject().layer() & 31);
+        const Material* material = r->drawnMaterial();
+        const bool opaque = material == nullptr || material->blend == BlendMode::Opaque;
+        const glm::mat4* model = nullptr;
+        for (size_t i = 0; i < views_.size(); ++i) {
+            const View& v = views_[i];
+            if ((v.mask & layerBit) == 0) {
+                continue;
+            }
+            const float d = glm::length(b.center - v.position);
+            const Mesh* mesh = MeshAt(*r, d);
+            if (mesh == nullptr || mesh->indices.empty() || !Drawn(v, b, d)) {
+                continue;
+            }
+            visible = true;
+            if (!drawing) {
+                break;
+            }
+            if (model == nullptr) {
+                model = &r->transform().localToWorldMatrix();
+            }
+            const glm::vec4 tint = material != nullptr ? material->color : glm::vec4(1.0f);
+            DrawQueue& queue = opaque ? queues_[i].opaque : queues_[i].transparent;
+            queue.Add(DrawKey::Of(mesh, material, r->receiveShadows), *model, tint, d);
+        }
+        if (casting && r->castShadows && opaque &&
+            (!culling_ || (FrustumContains(shadow_.planes, b) &&
+                           2.0f * glm::length(b.extents) >= minimumCaster))) {
+            const Mesh* mesh = MeshAt(*r, glm::length(b.center - shadow_.origin));
+            if (mesh != nullptr && !mesh->indices.empty()) {
+                DrawKey key;
+                key.mesh = mesh;
+                shadowQueue_.Add(key, r->transform().localToWorldMatrix(), glm::vec4(1.0f), 0.0f);
             }
         }
-        visibleCount += visible ? 1 : 0;
-        if (visible != r->visible_) {
-            r->visible_ = visible;
-            changed_.push_back(r);
-            changedState_.push_back(visible ? 1 : 0);
+        NoteVisibility(*r, visible);
+    }
+}
+
+void Renderer::CullStatic(bool drawing) {
+    static const glm::mat4 kIdentity(1.0f);
+    for (StaticBatcher::Cell& cell : static_.cells()) {
+        if (cell.members.empty()) {
+            continue;
+        }
+        uint32_t viewBits = 0;
+        for (size_t i = 0; i < views_.size() && i < 32; ++i) {
+            const View& v = views_[i];
+            if ((v.mask & cell.layers) != 0 &&
+                Drawn(v, cell.bounds, glm::length(cell.bounds.center - v.position))) {
+                viewBits |= 1u << i;
+            }
+        }
+        const bool casting =
+            drawing && shadow_.active && cell.casts && FrustumContains(shadow_.planes, cell.bounds);
+        if (viewBits == 0 && !casting) {
+            if (cell.anyVisible) {
+                for (StaticBatcher::Member& m : cell.members) {
+                    NoteVisibility(*m.renderer, false);
+                }
+                cell.anyVisible = false;
+            }
+            continue;
+        }
+        // Only cells about to be drawn are checked for changed members.
+        static_.Refresh(cell, leaving_);
+        bool anyVisible = false;
+        for (StaticBatcher::Member& m : cell.members) {
+            bool visible = false;
+            const uint32_t layerBit = 1u << m.layer;
+            for (size_t i = 0; i < views_.size() && !visible; ++i) {
+                const View& v = views_[i];
+                visible = (viewBits & (1u << i)) != 0 && (v.mask & layerBit) != 0 &&
+                          Drawn(v, m.bounds, glm::length(m.bounds.center - v.position));
+            }
+            m.renderer->worldBounds_ = m.bounds;
+            NoteVisibility(*m.renderer, visible);
+            anyVisible = anyVisible || visible;
+        }
+        cell.anyVisible = anyVisible;
+        if (!drawing) {
+            continue;
+        }
+        for (const StaticBatcher::Batch& batch : cell.batches) {
+            const uint32_t layerBit = 1u << batch.layer;
+            for (size_t i = 0; i < views_.size(); ++i) {
+                const View& v = views_[i];
+                const float d = glm::length(batch.bounds.center - v.position);
+                if ((viewBits & (1u << i)) != 0 && (v.mask & layerBit) != 0 &&
+                    Drawn(v, batch.bounds, d)) {
+                    queues_[i].opaque.Add(batch.key, kIdentity, glm::vec4(1.0f), d);
+                }
+            }
+            if (casting && batch.castShadows &&
+                (!culling_ || FrustumContains(shadow_.planes, batch.bounds))) {
+                DrawKey key;
+                key.mesh = batch.mesh.get();
+                shadowQueue_.Add(key, kIdentity, glm::vec4(1.0f), 0.0f);
+            }
         }
     }
-    stats_.visibleRenderers = visibleCount;
-    // Hooks run after the scan: they may enable or disable renderers.
-    for (size_t i = 0; i < changed_.size(); ++i) {
-        MeshRenderer* r = changed_[i];
-        if (r->visible_ == (changedState_[i] != 0)) {
-            DispatchVisibility(*r, changedState_[i] != 0);
-        }
+    // Members that stopped being static draw one by one again.
+    for (MeshRenderer* r : leaving_) {
+        r->slot_ = renderers_.size();
+        renderers_.push_back(r);
     }
+    leaving_.clear();
 }
 
 void Renderer::DispatchVisibility(MeshRenderer& renderer, bool visible) {
@@ -241,30 +508,100 @@ void Renderer::DispatchVisibility(MeshRenderer& renderer, bool visible) {
 }
 
 void Renderer::Render(World& world) {
-    UpdateFps(world.time().unscaledDeltaTime());
+    const float frameSeconds = world.time().unscaledDeltaTime();
+    frameTimes_.Add(frameSeconds);
+    if (autoScale_) {
+        float target = autoTarget_;
+        if (target <= 0.0f) {
+            const int wanted = world.time().targetFrameRate();
+            target = wanted > 0 ? std::clamp(static_cast<float>(wanted), 30.0f, 60.0f) : 60.0f;
+        }
+        scaleController_.Update(frameSeconds, target, autoMinimum_, 1.0f);
+    }
     const bool drawing = gl_ != nullptr && context_->MakeCurrent();
     if (drawing) {
         Screen& screen = world.screen();
         screen.width = context_->drawableWidth();
         screen.height = context_->drawableHeight();
     }
+    const auto prepareStart = std::chrono::steady_clock::now();
     BuildViews(world);
-    UpdateVisibility();
+    if (!batching_ && static_.size() > 0) {
+        ReleaseStaticRenderers();
+    }
+    AdoptStaticRenderers();
+    if (drawing) {
+        BuildShadowView();
+    } else {
+        shadow_.active = false;
+    }
+    // Room for everything that could be drawn, made when the scene grows, not per frame.
+    size_t most = renderers_.size();
+    for (const StaticBatcher::Cell& cell : static_.cells()) {
+        most += cell.batches.size();
+    }
+    for (ViewQueues& q : queues_) {
+        q.opaque.Clear();
+        q.transparent.Clear();
+        q.opaque.Reserve(most);
+        q.transparent.Reserve(most);
+    }
+    shadowQueue_.Clear();
+    shadowQueue_.Reserve(most);
+    instances_.clear();
+    if (instances_.capacity() < most * (views_.size() + 1)) {
+        instances_.reserve(most * (views_.size() + 1));
+    }
+    changed_.clear();
+    changedState_.clear();
+    visibleCount_ = 0;
+    CullDynamic(drawing);
+    CullStatic(drawing);
+    stats_.visibleRenderers = visibleCount_;
+    stats_.shadowCasters = static_cast<int>(shadowQueue_.size());
+    if (drawing) {
+        shadowQueue_.Build(false, batching_, instances_);
+        for (size_t i = 0; i < views_.size(); ++i) {
+            queues_[i].opaque.Build(false, batching_, instances_);
+            queues_[i].transparent.Build(true, batching_, instances_);
+        }
+    }
+    stats_.prepareMilliseconds =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - prepareStart)
+            .count();
     stats_.cameras = static_cast<int>(views_.size());
     stats_.drawCalls = 0;
     stats_.triangles = 0;
-    if (!drawing) {
-        return;
+    stats_.stateChanges = 0;
+    stats_.instances = 0;
+    stats_.renderScale = renderScale();
+    if (drawing) {
+        const UiDrawList* overlay = nullptr;
+        if (overlay_ != nullptr || frameGraph_) {
+            overlayList_.Clear();
+            if (overlay_ != nullptr) {
+                overlay_->BuildOverlay(overlayList_, world.screen().width, world.screen().height);
+            }
+            if (frameGraph_) {
+                FrameTimeGraph::Append(overlayList_, frameTimes_, world.screen().width,
+                                       world.screen().height);
+            }
+            overlay = &overlayList_;
+        }
+        const Light* light = sun();
+        GlBackend::Frame frame{
+            views_,      queues_, shadow_,   shadowQueue_,     instances_,         lights_,
+            particles_,  light,   settings_, qualitySettings_, stats_.renderScale, overlay,
+            passTiming_, stats_};
+        gl_->DrawFrame(frame);
     }
-    const UiDrawList* overlay = nullptr;
-    if (overlay_ != nullptr) {
-        overlayList_.Clear();
-        overlay_->BuildOverlay(overlayList_, world.screen().width, world.screen().height);
-        overlay = &overlayList_;
+    // Hooks run after drawing: they may enable or disable renderers.
+    for (size_t i = 0; i < changed_.size(); ++i) {
+        MeshRenderer* r = changed_[i];
+        if (r->visible_ == (changedState_[i] != 0)) {
+            DispatchVisibility(*r, changedState_[i] != 0);
+        }
     }
-    GlBackend::Frame frame{views_,       renderers_, lights_,  particles_, sun(),
-                           mainCamera(), settings_,  quality_, overlay,    stats_};
-    gl_->DrawFrame(frame);
 }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& path) {

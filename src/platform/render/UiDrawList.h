@@ -49,7 +49,7 @@ struct UiDrawList {
 
 /// Something that fills the overlay each frame (the UI toolkit); the renderer draws it last.
 class UiOverlaySource {
-public:
+  public:
     virtual ~UiOverlaySource() = default;
     /// Fills `list` for a screen of the given size in pixels.
     virtual void BuildOverlay(UiDrawList& list, int screenWidth, int screenHeight) = 0;

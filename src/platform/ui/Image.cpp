@@ -24,6 +24,30 @@ void Image::Populate(UiDrawContext& context, const UiLayout& layout, const glm::
     const UiImage* image = sprite.get();
     glm::vec2 lo = layout.min;
     glm::vec2 hi = layout.max;
+    if (type == ImageType::Sliced && image != nullptr && image->width > 0 && image->height > 0) {
+        const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+        const glm::vec4 uvBorder{border.x / static_cast<float>(image->width),
+                                 border.y / static_cast<float>(image->height),
+                                 border.z / static_cast<float>(image->width),
+                                 border.w / static_cast<float>(image->height)};
+        context.mesh.AddNineSlice(image, layout, lo, hi, border / ppu, uvBorder, finalColor,
+                                  finalColor);
+        return;
+    }
+    if (preserveAspect && type == ImageType::Simple && image != nullptr && image->width > 0 &&
+        image->height > 0) {
+        const glm::vec2 size = hi - lo;
+        const float aspect = static_cast<float>(image->width) / static_cast<float>(image->height);
+        glm::vec2 fitted = size;
+        if (size.x / std::max(size.y, 1e-6f) > aspect) {
+            fitted.x = size.y * aspect;
+        } else {
+            fitted.y = size.x / aspect;
+        }
+        const glm::vec2 centre = 0.5f * (lo + hi);
+        lo = centre - 0.5f * fitted;
+        hi = centre + 0.5f * fitted;
+    }
     // uv = (u left, v bottom, u right, v top); image rows run top to bottom.
     glm::vec4 uv{0.0f, 1.0f, 1.0f, 0.0f};
     if (type == ImageType::Filled) {

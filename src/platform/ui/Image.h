@@ -8,8 +8,9 @@
 
 namespace engine {
 
-/// How an image is drawn: stretched over its rectangle, or filled up to `fillAmount`.
-enum class ImageType { Simple = 0, Filled = 1 };
+/// How an image is drawn: stretched over its rectangle, filled up to `fillAmount`, or
+/// nine-sliced (corners kept at `border`, edges and middle stretched).
+enum class ImageType { Simple = 0, Filled = 1, Sliced = 2 };
 /// The shape of a fill.
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 /// Where a fill starts: Horizontal 0 left / 1 right; Vertical 0 bottom / 1 top;
@@ -26,7 +27,9 @@ class Image : public Graphic {
         // "imageType".
         f("sprite", &Image::spritePath)("type", &Image::type)("imageType", &Image::type)(
             "fillMethod", &Image::fillMethod)("fillOrigin", &Image::fillOrigin)(
-            "fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise);
+            "fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise)(
+            "border", &Image::border)("pixelsPerUnit", &Image::pixelsPerUnit)(
+            "preserveAspect", &Image::preserveAspect);
     }
 
     /// Image file under the assets folder, loaded on first draw; empty: no texture.
@@ -43,6 +46,12 @@ class Image : public Graphic {
     float fillAmount = 1.0f;
     /// Radial fills run clockwise.
     bool fillClockwise = true;
+    /// Sliced: corner sizes in sprite pixels (left, bottom, right, top).
+    glm::vec4 border{0.0f};
+    /// Sliced: sprite pixels per reference unit for the corners.
+    float pixelsPerUnit = 1.0f;
+    /// Simple: keep the sprite's width-to-height ratio, centred in the rectangle.
+    bool preserveAspect = false;
 
     /// Sets the fill amount, clamped to [0, 1].
     void SetFillAmount(float amount);

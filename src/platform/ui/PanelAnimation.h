@@ -25,6 +25,9 @@ class PanelAnimation : public Component {
             "animateAlpha", &PanelAnimation::animateAlpha)(
             "closedScale", &PanelAnimation::closedScale)("ease", &PanelAnimation::ease)(
             "unscaledTime", &PanelAnimation::unscaledTime);
+        f.Op("Toggle", &PanelAnimation::Toggle)
+            .Op("Open", &PanelAnimation::Open)
+            .Op("Close", &PanelAnimation::Close);
     }
 
     /// Seconds of a full open or close.

@@ -18,7 +18,22 @@ bool Selectable::IsInteractable() const {
     return true;
 }
 
+void Selectable::ApplyPressScale(bool pressed) {
+    const bool want = pressed && pressedScale != 1.0f;
+    if (want == scaled_) {
+        return;
+    }
+    if (want) {
+        baseScale_ = transform().localScale();
+        transform().SetLocalScale(baseScale_ * glm::vec3(pressedScale, pressedScale, 1.0f));
+    } else {
+        transform().SetLocalScale(baseScale_);
+    }
+    scaled_ = want;
+}
+
 void Selectable::RefreshVisual() {
+    ApplyPressScale(isPressed() && IsInteractable());
     Graphic* graphic = targetGraphic.get();
     if (graphic == nullptr) {
         return;
@@ -79,6 +94,7 @@ void Selectable::Awake() {
 void Selectable::OnDisable() {
     hoverCount_ = 0;
     pressCount_ = 0;
+    ApplyPressScale(false);
     if (Graphic* graphic = targetGraphic.get()) {
         graphic->SetTint(normalColor);
     }

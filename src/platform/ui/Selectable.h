@@ -21,6 +21,9 @@ class Selectable : public PointerHandler {
     glm::vec4 highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
     glm::vec4 pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
     glm::vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    /// Scale of the widget's object while pressed (1: unchanged), so a button visibly gives
+    /// under the finger.
+    float pressedScale = 1.0f;
 
     /// Interactable, enabled, and no CanvasGroup above forbids interaction.
     bool IsInteractable() const;
@@ -46,7 +49,8 @@ class Selectable : public PointerHandler {
             "normalColor", static_cast<glm::vec4 C::*>(&C::normalColor))(
             "highlightedColor", static_cast<glm::vec4 C::*>(&C::highlightedColor))(
             "pressedColor", static_cast<glm::vec4 C::*>(&C::pressedColor))(
-            "disabledColor", static_cast<glm::vec4 C::*>(&C::disabledColor));
+            "disabledColor", static_cast<glm::vec4 C::*>(&C::disabledColor))(
+            "pressedScale", static_cast<float C::*>(&C::pressedScale));
     }
 
     void Awake() override;
@@ -63,8 +67,12 @@ class Selectable : public PointerHandler {
     }
 
   private:
+    void ApplyPressScale(bool pressed);
+
     int hoverCount_ = 0;
     int pressCount_ = 0;
+    bool scaled_ = false;  // the pressed scale is applied
+    glm::vec3 baseScale_{1.0f};
 };
 
 }  // namespace engine

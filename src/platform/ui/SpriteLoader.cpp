@@ -1,6 +1,7 @@
 #include "platform/ui/SpriteLoader.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/IconPainter.h"
 
 #include <stb_image.h>
 
@@ -8,9 +9,22 @@
 
 namespace engine {
 
+namespace {
+constexpr std::string_view kIconPrefix = "icon:";
+}
+
 std::shared_ptr<const UiImage> SpriteLoader::Load(std::string_view path) {
     if (auto found = cache_.find(path); found != cache_.end()) {
         return found->second;
+    }
+    std::shared_ptr<UiImage> image;
+    if (path.substr(0, kIconPrefix.size()) == kIconPrefix) {
+        image = IconPainter::Paint(path.substr(kIconPrefix.size()));
+        if (!image) {
+            Log::Error("no UI icon named '{}'", path.substr(kIconPrefix.size()));
+        }
+        cache_.emplace(std::string(path), image);
+        return image;
     }
     std::filesystem::path file(path);
     if (file.is_relative() && !root_.empty()) {
@@ -20,7 +34,6 @@ std::shared_ptr<const UiImage> SpriteLoader::Load(std::string_view path) {
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    std::shared_ptr<UiImage> image;
     if (pixels == nullptr) {
         Log::Error("cannot read UI image '{}': {}", file.string(), stbi_failure_reason());
     } else {

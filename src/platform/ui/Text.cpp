@@ -68,17 +68,41 @@ void Text::Populate(UiDrawContext& context, const UiLayout& layout, const glm::v
     if (glyphs_.empty()) {
         return;
     }
+    // Shadow and outline colours take the fade and tint the main colour got.
+    const float fade = color.a > 0.0f ? finalColor.a / color.a : 0.0f;
+    auto shade = [&](const glm::vec4& c) {
+        return glm::vec4(glm::vec3(c) * glm::vec3(tint()), c.a * fade);
+    };
+    if (shadowColor.a > 0.0f) {
+        AddGlyphs(context, layout, shadowOffset, shade(shadowColor));
+    }
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        // Eight offset copies read as an outline at the sizes the game uses.
+        static constexpr float kDirections[8][2] = {{1, 0},        {0.7f, 0.7f}, {0, 1},
+                                                    {-0.7f, 0.7f}, {-1, 0},      {-0.7f, -0.7f},
+                                                    {0, -1},       {0.7f, -0.7f}};
+        const glm::vec4 outline = shade(outlineColor);
+        for (const auto& d : kDirections) {
+            AddGlyphs(context, layout, outlineWidth * glm::vec2(d[0], d[1]), outline);
+        }
+    }
+    AddGlyphs(context, layout, glm::vec2(0.0f), finalColor);
+}
+
+void Text::AddGlyphs(UiDrawContext& context, const UiLayout& layout, const glm::vec2& offset,
+                     const glm::vec4& color) const {
     const UiImage& image = atlas_->image();
     const float w = static_cast<float>(image.width);
     const float h = static_cast<float>(image.height);
     for (const LaidGlyph& g : glyphs_) {
-        const std::array<glm::vec2, 4> corners{
-            layout.ToScreen(g.min), layout.ToScreen({g.min.x, g.max.y}), layout.ToScreen(g.max),
-            layout.ToScreen({g.max.x, g.min.y})};
+        const glm::vec2 lo = g.min + offset;
+        const glm::vec2 hi = g.max + offset;
+        const std::array<glm::vec2, 4> corners{layout.ToScreen(lo), layout.ToScreen({lo.x, hi.y}),
+                                               layout.ToScreen(hi), layout.ToScreen({hi.x, lo.y})};
         const glm::vec4 uv{
             static_cast<float>(g.atlasX) / w, static_cast<float>(g.atlasY + g.atlasHeight) / h,
             static_cast<float>(g.atlasX + g.atlasWidth) / w, static_cast<float>(g.atlasY) / h};
-        context.mesh.AddQuad(&image, corners, uv, finalColor);
+        context.mesh.AddQuad(&image, corners, uv, color);
     }
 }
 

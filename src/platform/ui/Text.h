@@ -20,7 +20,9 @@ class Text : public Graphic {
         DeclareGraphicFields(f);
         f("text", &Text::text)("fontSize", &Text::fontSize)("alignment", &Text::alignment)(
             "bold", &Text::bold)("wrap", &Text::wrap)("lineSpacing", &Text::lineSpacing)(
-            "bestFit", &Text::bestFit)("minSize", &Text::minSize)("maxSize", &Text::maxSize);
+            "bestFit", &Text::bestFit)("minSize", &Text::minSize)("maxSize", &Text::maxSize)(
+            "shadowColor", &Text::shadowColor)("shadowOffset", &Text::shadowOffset)(
+            "outlineColor", &Text::outlineColor)("outlineWidth", &Text::outlineWidth);
         f.Range("fontSize", 1, 500).Range("minSize", 1, 500).Range("maxSize", 1, 500);
     }
 
@@ -42,6 +44,14 @@ class Text : public Graphic {
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
+    /// Colour of a drop shadow drawn behind the glyphs (alpha 0: none).
+    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Offset of the drop shadow in reference units.
+    glm::vec2 shadowOffset{2.0f, -2.0f};
+    /// Colour of an outline around the glyphs (alpha 0: none).
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Width of the outline in reference units.
+    float outlineWidth = 1.5f;
 
     /// Sets the text.
     void SetText(std::string value) { text = std::move(value); }
@@ -56,6 +66,8 @@ class Text : public Graphic {
 
   private:
     void Rebuild(UiDrawContext& context, const UiLayout& layout);
+    void AddGlyphs(UiDrawContext& context, const UiLayout& layout, const glm::vec2& offset,
+                   const glm::vec4& color) const;
 
     // The layout is cached and rebuilt only when something it depends on changes.
     std::vector<LaidGlyph> glyphs_;

@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HealthBar.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiMeshBuilder.h"
 #include "platform/ui/UiRect.h"
@@ -73,9 +74,38 @@ void UiSystem::SortCanvases() const {
     });
 }
 
+namespace {
+
+// The screen box of a layout grown by `padding` reference units, cut to an outer clip
+// (x, y, width, height; a negative width is no clip).
+glm::vec4 ClipTo(const UiLayout& layout, float padding, const glm::vec4& outer) {
+    const std::array<glm::vec2, 4> corners = layout.Corners();
+    glm::vec2 lo = corners[0];
+    glm::vec2 hi = corners[0];
+    for (const glm::vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    const float grow = padding * layout.canvasScale;
+    lo -= glm::vec2(grow);
+    hi += glm::vec2(grow);
+    if (outer.z >= 0.0f) {
+        lo = glm::max(lo, glm::vec2(outer.x, outer.y));
+        hi = glm::min(hi, glm::vec2(outer.x + outer.z, outer.y + outer.w));
+    }
+    return {lo.x, lo.y, std::max(0.0f, hi.x - lo.x), std::max(0.0f, hi.y - lo.y)};
+}
+
+bool InsideClip(const glm::vec4& clip, const glm::vec2& point) {
+    return clip.z < 0.0f || (point.x >= clip.x && point.x <= clip.x + clip.z && point.y >= clip.y &&
+                             point.y <= clip.y + clip.w);
+}
+
+}  // namespace
+
 template <class Fn>
 void UiSystem::Visit(Transform& transform, const UiLayout& parent, float alpha, bool blocks,
-                     Fn& fn) const {
+                     glm::vec4 clip, Fn& fn) const {
     GameObject& object = transform.gameObject();
     if (!object.activeInHierarchy()) {
         return;
@@ -89,10 +119,14 @@ void UiSystem::Visit(Transform& transform, const UiLayout& parent, float alpha, 
         alpha *= group->alpha;
         blocks = blocks && group->blocksRaycasts;
     }
-    fn(object, layout, alpha, blocks);
+    if (const RectMask* mask = object.GetComponent<RectMask>();
+        mask != nullptr && mask->enabled()) {
+        clip = ClipTo(layout, mask->padding, clip);
+    }
+    fn(object, layout, alpha, blocks, clip);
     // Index loop: the child list is not changed by drawing or hit tests, but stay safe.
     for (size_t i = 0; i < transform.childCount(); ++i) {
-        Visit(*transform.GetChild(i), layout, alpha, blocks, fn);
+        Visit(*transform.GetChild(i), layout, alpha, blocks, clip, fn);
     }
 }
 
@@ -109,10 +143,15 @@ void UiSystem::Walk(int screenWidth, int screenHeight, Fn&& fn) const {
             alpha = group->alpha;
             blocks = group->blocksRaycasts;
         }
-        fn(object, root, alpha, blocks);
+        glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};
+        if (const RectMask* mask = object.GetComponent<RectMask>();
+            mask != nullptr && mask->enabled()) {
+            clip = ClipTo(root, mask->padding, clip);
+        }
+        fn(object, root, alpha, blocks, clip);
         Transform& transform = object.transform();
         for (size_t i = 0; i < transform.childCount(); ++i) {
-            Visit(*transform.GetChild(i), root, alpha, blocks, fn);
+            Visit(*transform.GetChild(i), root, alpha, blocks, clip, fn);
         }
     }
 }
@@ -120,20 +159,21 @@ void UiSystem::Walk(int screenWidth, int screenHeight, Fn&& fn) const {
 GameObject* UiSystem::Raycast(const glm::vec2& screenPoint) const {
     GameObject* hit = nullptr;
     const Screen& screen = world_->screen();
-    Walk(screen.width, screen.height,
-         [&](GameObject& object, const UiLayout& layout, float, bool blocks) {
-             if (!blocks) {
-                 return;
-             }
-             for (const auto& component : object.components()) {
-                 const auto* graphic = dynamic_cast<const Graphic*>(component.get());
-                 if (graphic != nullptr && graphic->enabled() && graphic->raycastTarget &&
-                     layout.Contains(screenPoint)) {
-                     hit = &object;  // later elements are on top
-                     return;
-                 }
-             }
-         });
+    Walk(
+        screen.width, screen.height,
+        [&](GameObject& object, const UiLayout& layout, float, bool blocks, const glm::vec4& clip) {
+            if (!blocks || !InsideClip(clip, screenPoint)) {
+                return;
+            }
+            for (const auto& component : object.components()) {
+                const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+                if (graphic != nullptr && graphic->enabled() && graphic->raycastTarget &&
+                    layout.Contains(screenPoint)) {
+                    hit = &object;  // later elements are on top
+                    return;
+                }
+            }
+        });
     return hit;
 }
 
@@ -161,7 +201,8 @@ void UiSystem::BuildOverlay(UiDrawList& list, int screenWidth, int screenHeight)
     }
 
     Walk(screenWidth, screenHeight,
-         [&](GameObject& object, const UiLayout& layout, float alpha, bool) {
+         [&](GameObject& object, const UiLayout& layout, float alpha, bool, const glm::vec4& clip) {
+             mesh.SetClip(clip);
              for (const auto& component : object.components()) {
                  if (auto* selectable = dynamic_cast<Selectable*>(component.get());
                      selectable != nullptr && selectable->enabled()) {

@@ -111,7 +111,7 @@ class UiSystem : public WorldSystem, public UiOverlaySource {
     void Walk(int screenWidth, int screenHeight, Fn&& fn) const;
     template <class Fn>
     void Visit(Transform& transform, const UiLayout& parent, float alpha, bool blocks,
-               Fn& fn) const;
+               glm::vec4 clip, Fn& fn) const;
     void SortCanvases() const;
 
     PointerState& State(int pointerId);

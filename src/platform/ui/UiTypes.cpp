@@ -2,6 +2,7 @@
 
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonActions.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
@@ -10,7 +11,9 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/HealthBar.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/PanelAnimation.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -26,10 +29,13 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<CanvasScaler>("CanvasScaler", -100);
     registry.Register<UiRect>("UiRect", -100);
     registry.Register<CanvasGroup>("CanvasGroup", -100);
+    registry.Register<RectMask>("RectMask", -100);
     registry.Register<Image>("Image");
+    registry.Register<Panel>("Panel");
     registry.Register<Text>("Text");
     registry.Register<ToggleGroup>("ToggleGroup");
     registry.Register<Button>("Button");
+    registry.Register<ButtonActions>("ButtonActions");
     registry.Register<Toggle>("Toggle");
     registry.Register<Slider>("Slider");
     registry.Register<Dropdown>("Dropdown");

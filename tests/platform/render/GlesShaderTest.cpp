@@ -31,5 +31,31 @@ TEST(GlesShaderTest, AllProgramsBuildAndDrawInOpenGles3) {
     EXPECT_GT(f.At(48, 62).b, f.At(48, 62).r) << "sky drawn";
 }
 
+// Every variant a level can pick (textured or not, lit or not, with point lights, fog)
+// compiles for desktop GL and for GLES, so none fails the first time it is needed.
+TEST(GlesShaderTest, EveryVariantOfEveryLevelBuilds) {
+    for (const GraphicsApi api : {GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3}) {
+        auto context = MakeContext(16, 16, api);
+        ASSERT_NE(context, nullptr);
+        World world;
+        Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(context.get()));
+        ASSERT_TRUE(renderer.hasGraphics());
+        for (const FogMode fog :
+             {FogMode::Linear, FogMode::Exponential, FogMode::ExponentialSquared}) {
+            renderer.settings().fogMode = fog;
+            for (int level = 0; level <= 2; ++level) {
+                renderer.SetQuality(level);
+                EXPECT_TRUE(renderer.PrepareShaders())
+                    << (api == GraphicsApi::OpenGLES3 ? "GLES" : "GL") << " level " << level;
+            }
+        }
+        // Both shadow filters too, whichever the levels of this device use.
+        renderer.qualitySettings().shadowTaps = 4;
+        EXPECT_TRUE(renderer.PrepareShaders());
+        renderer.qualitySettings().shadowTaps = 1;
+        EXPECT_TRUE(renderer.PrepareShaders());
+    }
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::test {
@@ -32,6 +33,45 @@ struct Frame {
         return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     }
 };
+
+/// How far two frames of the same size differ.
+struct FrameDifference {
+    /// Pixels where some channel differs by more than the tolerance.
+    int pixels = 0;
+    /// Mean difference over every channel, in 0..255 steps.
+    double mean = 0.0;
+};
+
+/// Compares two frames channel by channel.
+inline FrameDifference Compare(const Frame& a, const Frame& b, int tolerance) {
+    FrameDifference d;
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) {
+        d.pixels = a.width * a.height + 1;
+        d.mean = 255.0;
+        return d;
+    }
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        bool over = false;
+        for (size_t c = 0; c < 3; ++c) {
+            const int diff = std::abs(static_cast<int>(a.rgba[i + c]) - b.rgba[i + c]);
+            sum += diff;
+            over = over || diff > tolerance;
+        }
+        d.pixels += over ? 1 : 0;
+    }
+    d.mean = sum / static_cast<double>(a.rgba.size() / 4 * 3);
+    return d;
+}
+
+/// Runs a frame and reads it back.
+inline Frame DrawFrame(World& world, Renderer& renderer) {
+    world.Frame(0.02f);
+    Frame f;
+    EXPECT_TRUE(renderer.ReadPixels(f.rgba, f.width, f.height));
+    EXPECT_EQ(renderer.stats().errors, 0);
+    return f;
+}
 
 /// Makes an offscreen context or fails the test with the reason.
 inline std::unique_ptr<OffscreenContext> MakeContext(int w, int h,

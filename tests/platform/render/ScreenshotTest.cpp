@@ -172,5 +172,79 @@ TEST_F(ScreenshotTest, HighQualityWithParticlesDrawsCleanly) {
         renderer->SaveScreenshot(std::filesystem::temp_directory_path() / "tb_render_high.png"));
 }
 
+// The sky's own formula per pixel, as the per-pixel sky shader has it.
+glm::vec3 SkyFormula(const RenderSettings& s, const glm::vec3& dir, const Light& sun) {
+    const float h = dir.y;
+    glm::vec3 color = h >= 0.0f ? glm::mix(s.skyHorizonColor, s.skyTopColor, std::pow(h, 0.6f))
+                                : glm::mix(s.skyHorizonColor, s.skyGroundColor,
+                                           std::sqrt(std::min(-h * 4.0f, 1.0f)));
+    const glm::vec3 sunColor = sun.color * sun.intensity;
+    const float c = glm::dot(dir, -glm::normalize(sun.direction()));
+    if (c > std::cos(glm::radians(s.sunSize))) {
+        return glm::mix(color, glm::vec3(1.0f, 0.97f, 0.88f) + sunColor * 0.2f, 0.95f);
+    }
+    return color + sunColor * 0.25f * std::pow(std::max(c, 0.0f), 64.0f);
+}
+
+// Perspective cameras draw the sky as a dome coloured per vertex, orthographic ones per
+// pixel; both must match the formula, sun and glow included.
+class SkyTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SkyTest, MatchesTheSkyFormulaBehindTheScene) {
+    auto context = MakeContext(kWidth, kHeight);
+    ASSERT_NE(context, nullptr);
+    World world;
+    Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(context.get()));
+    renderer.SetQuality(0);
+    auto* camera = Spawn<Camera>(world, "Cam", {0, 2, 0}, {-8, 0, 0});
+    camera->gameObject().SetTag("MainCamera");
+    camera->orthographic = GetParam();
+    auto* sun = Spawn<Light>(world, "Sun", {0, 10, 0}, {170, 5, 0});  // low, ahead of the camera
+    sun->shadows = false;
+    // A box in front: the sky must stay behind it.
+    MeshRenderer* box = SpawnBox(world, {-3, 2, 12}, glm::vec3(2), {1, 0, 0, 1});
+    box->material().lit = false;
+    const Frame f = DrawFrame(world, renderer);
+    const glm::vec3 sunPixel =
+        camera->WorldToScreenPoint(camera->transform().position() - sun->direction() * 100.0f);
+    int checked = 0;
+    int sunPixels = 0;
+    for (int y = 2; y < kHeight; y += 7) {
+        for (int x = 2; x < kWidth; x += 7) {
+            const Ray ray = camera->ScreenPointToRay({x + 0.5f, y + 0.5f});
+            const glm::vec4 got = f.At(x, y);
+            if (got.r > 0.95f && got.g < 0.05f && got.b < 0.05f) {
+                continue;  // the box; the sky is never pure red
+            }
+            // The disk's rim may fall either way.
+            const float rim = glm::length(glm::vec2(sunPixel) - glm::vec2(x, y));
+            if (!camera->orthographic && std::abs(rim - 2.2f) < 1.5f) {
+                continue;
+            }
+            const glm::vec3 want =
+                glm::clamp(SkyFormula(renderer.settings(), ray.direction, *sun), 0.0f, 1.0f);
+            EXPECT_NEAR(got.r, want.r, 0.035f) << x << "," << y << " rim " << rim;
+            EXPECT_NEAR(got.g, want.g, 0.035f) << x << "," << y << " rim " << rim;
+            EXPECT_NEAR(got.b, want.b, 0.035f) << x << "," << y << " rim " << rim;
+            ++checked;
+            sunPixels += rim < 6.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(checked, 200);
+    if (!camera->orthographic) {
+        // (An orthographic view looks one way everywhere: its sky is one colour.)
+        EXPECT_GT(sunPixels, 0) << "the glow round the sun was checked";
+        const glm::vec4 disk = f.At(static_cast<int>(sunPixel.x), static_cast<int>(sunPixel.y));
+        EXPECT_GT(disk.r + disk.g + disk.b, 2.8f) << "the sun's disk";
+    }
+    const glm::vec3 b = camera->WorldToScreenPoint(box->transform().position());
+    EXPECT_GT(f.At(static_cast<int>(b.x), static_cast<int>(b.y)).r, 0.95f)
+        << "the box is in front of the sky";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, SkyTest, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "Orthographic" : "Perspective");
+});
+
 }  // namespace
 }  // namespace engine::test

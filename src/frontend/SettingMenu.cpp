@@ -1,0 +1,111 @@
+#include "frontend/SettingMenu.h"
+
+#include "core/Constants.h"
+#include "core/GameRoot.h"
+#include "core/SoundManager.h"
+#include "frontend/QualityManager.h"
+#include "frontend/ToggleLabel.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/World.h"
+#include "platform/ui/PanelAnimation.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace {
+
+void SetLabel(const engine::Ref<engine::Text>& label, const char* text) {
+    if (label) {
+        label->SetText(text);
+    }
+}
+
+QualityManager* Quality() {
+    return GameRoot::Instance != nullptr ? GameRoot::Instance->QualityManager() : nullptr;
+}
+
+}  // namespace
+
+void SettingMenu::Awake() {
+    // Each toggle: read the stored value, label it, set its state, then listen, so setting
+    // the first state runs no handler.
+    qualityIndex = prefs().GetInt(Constants::Quality, 1);
+    qualityText = ToggleLabel(qualityToggle.get());
+    if (qualityIndex == 1) {
+        SetLabel(qualityText, "Quality: High");
+        if (qualityToggle) {
+            qualityToggle->SetIsOnWithoutNotify(true);
+        }
+    } else {
+        SetLabel(qualityText, "Quality: Low");
+        if (qualityToggle) {
+            qualityToggle->SetIsOnWithoutNotify(false);
+        }
+    }
+    if (qualityToggle) {
+        qualityToggle->onValueChanged.Subscribe(*this, [this](bool on) { OnQualityChanged(on); });
+    }
+
+    fpsIndex = prefs().GetInt(Constants::HighFps, 1);
+    fpsText = ToggleLabel(fpsToggle.get());
+    if (fpsIndex == 1) {
+        SetLabel(fpsText, "High Frame Rate");
+        if (fpsToggle) {
+            fpsToggle->SetIsOnWithoutNotify(true);
+        }
+    } else {
+        SetLabel(fpsText, "Low Frame Rate");
+        if (fpsToggle) {
+            fpsToggle->SetIsOnWithoutNotify(false);
+        }
+    }
+    if (fpsToggle) {
+        fpsToggle->onValueChanged.Subscribe(*this, [this](bool on) { OnFpsChanged(on); });
+    }
+
+    musicIndex = prefs().GetInt(Constants::Music, 1);
+    musicText = ToggleLabel(musicToggle.get());
+    if (musicIndex == 1) {
+        // The music toggle keeps the state its template gives it.
+        SetLabel(musicText, "Music: On");
+    } else {
+        SetLabel(musicText, "Music: Off");
+        if (musicToggle) {
+            musicToggle->SetIsOnWithoutNotify(false);
+        }
+    }
+    if (musicToggle) {
+        musicToggle->onValueChanged.Subscribe(*this, [this](bool on) { OnMusicChanged(on); });
+    }
+}
+
+void SettingMenu::Update() {
+    const engine::Input* input = world().GetSystem<engine::Input>();
+    if (input != nullptr && input->GetKeyDown(engine::Key::Escape)) {
+        if (engine::PanelAnimation* panel = GetComponent<engine::PanelAnimation>()) {
+            panel->Toggle();
+        }
+    }
+}
+
+void SettingMenu::OnQualityChanged(bool on) {
+    SetLabel(qualityText, on ? "Quality: High" : "Quality: Low");
+    if (QualityManager* quality = Quality()) {
+        quality->SetQuality(on ? QualityType::High : QualityType::Low);
+    }
+    prefs().SetInt(Constants::Quality, on ? 1 : 0);
+}
+
+void SettingMenu::OnFpsChanged(bool on) {
+    SetLabel(fpsText, on ? "High Frame Rate" : "Low Frame Rate");
+    world().time().SetTargetFrameRate(on ? 300 : 30);
+    prefs().SetInt(Constants::HighFps, on ? 1 : 0);
+}
+
+void SettingMenu::OnMusicChanged(bool on) {
+    SetLabel(musicText, on ? "Music: On" : "Music: Off");
+    prefs().SetInt(Constants::Music, on ? 1 : 0);
+    if (SoundManager::instance != nullptr) {
+        SoundManager::instance->isMusicOn = on;
+    }
+}

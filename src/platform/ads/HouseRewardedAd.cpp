@@ -1,0 +1,20 @@
+#include "platform/ads/HouseRewardedAd.h"
+
+#include "platform/ads/HouseAdsService.h"
+
+namespace engine::ads {
+
+void HouseRewardedAd::LoadAd(const AdRequest& request) {
+    (void)request;
+    if (HouseAdsService* s = service()) {
+        s->StartLoad(shared_from_this());
+    }
+}
+
+void HouseRewardedAd::Show() {
+    if (HouseAdsService* s = service()) {
+        s->ShowAd(shared_from_this());
+    }
+}
+
+}  // namespace engine::ads

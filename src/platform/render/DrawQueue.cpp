@@ -1,0 +1,104 @@
+#include "platform/render/DrawQueue.h"
+
+#include "platform/render/Mesh.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+
+auto Tie(const DrawKey& k) {
+    // Program first (unlit and textured variants), then what each batch binds.
+    return std::make_tuple(!k.lit, k.texture != nullptr, k.texture, static_cast<int>(k.blend),
+                           k.receiveShadows, k.emission.x, k.emission.y, k.emission.z,
+                           k.textureST.x, k.textureST.y, k.textureST.z, k.textureST.w, k.mesh);
+}
+
+}  // namespace
+
+DrawKey DrawKey::Of(const Mesh* mesh, const Material* material, bool receiveShadows) {
+    DrawKey k;
+    k.mesh = mesh;
+    k.receiveShadows = receiveShadows;
+    if (material != nullptr) {
+        k.texture = material->texture.get();
+        const glm::vec2 scale = material->mainTextureScale();
+        const glm::vec2 offset = material->mainTextureOffset();
+        k.textureST = {scale.x, scale.y, offset.x, offset.y};
+        k.emission = material->emission;
+        k.blend = material->blend;
+        k.lit = material->lit;
+    }
+    if (k.texture == nullptr) {
+        // Without a texture its coordinates do not matter.
+        k.textureST = {1.0f, 1.0f, 0.0f, 0.0f};
+    }
+    return k;
+}
+
+bool DrawKey::operator==(const DrawKey& other) const {
+    return Tie(*this) == Tie(other);
+}
+
+bool DrawKey::operator<(const DrawKey& other) const {
+    return Tie(*this) < Tie(other);
+}
+
+void DrawQueue::Clear() {
+    items_.clear();
+    batches_.clear();
+}
+
+void DrawQueue::Reserve(size_t items) {
+    if (items_.capacity() < items) {
+        items_.reserve(items);
+        order_.reserve(items);
+        batches_.reserve(items);
+    }
+}
+
+void DrawQueue::Add(const DrawKey& key, const glm::mat4& m, const glm::vec4& tint, float distance) {
+    Item& item = items_.emplace_back();
+    item.key = key;
+    for (int r = 0; r < 3; ++r) {
+        item.instance.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+    }
+    item.instance.tint = tint;
+    item.distance = distance;
+}
+
+void DrawQueue::Build(bool backToFront, bool merge, std::vector<InstanceData>& instances) {
+    batches_.clear();
+    order_.resize(items_.size());
+    for (uint32_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    // Ties fall back to the queue order, so every run draws the same way.
+    if (backToFront) {
+        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            const float da = items_[a].distance;
+            const float db = items_[b].distance;
+            return da != db ? da > db : a < b;
+        });
+    } else {
+        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            const auto ta = Tie(items_[a].key);
+            const auto tb = Tie(items_[b].key);
+            return ta != tb ? ta < tb : a < b;
+        });
+    }
+    for (const uint32_t index : order_) {
+        const Item& item = items_[index];
+        if (!merge || batches_.empty() || !(batches_.back().key == item.key)) {
+            DrawBatch& b = batches_.emplace_back();
+            b.key = item.key;
+            b.firstInstance = static_cast<uint32_t>(instances.size());
+        }
+        instances.push_back(item.instance);
+        ++batches_.back().instanceCount;
+    }
+}
+
+}  // namespace engine

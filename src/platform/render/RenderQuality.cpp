@@ -1,0 +1,53 @@
+#include "platform/render/RenderQuality.h"
+
+namespace engine {
+
+QualitySettings DefaultQualitySettings(RenderQuality level, bool softwareRenderer) {
+    QualitySettings q;
+    switch (level) {
+        case RenderQuality::Low:
+            q.shadows = false;
+            q.pixelLighting = false;
+            q.fog = false;
+            q.msaaSamples = 0;
+            q.bloom = false;
+            q.drawDistance = 300.0f;
+            q.lodScale = 0.75f;
+            q.minimumPixels = 1.5f;
+            q.renderScale = 1.0f;
+            break;
+        case RenderQuality::Medium:
+            q.shadowMapSize = 1024;
+            q.shadowTaps = 1;
+            q.shadowDistance = 50.0f;
+            q.pixelLighting = false;
+            q.msaaSamples = 0;
+            q.bloom = false;
+            q.drawDistance = 500.0f;
+            q.minimumPixels = 1.0f;
+            q.renderScale = 1.0f;
+            break;
+        case RenderQuality::High:
+            break;
+    }
+    if (softwareRenderer && level == RenderQuality::High) {
+        // On a software rasteriser multisampling alone costs more than the rest of the
+        // frame and four shadow lookups double the lighting; drawing at three quarters and
+        // scaling up keeps per-pixel light, shadows, fog and bloom affordable.
+        q.msaaSamples = 0;
+        q.shadowMapSize = 1024;
+        q.shadowTaps = 1;
+        q.renderScale = 0.75f;
+        q.minimumPixels = 1.0f;
+    }
+    return q;
+}
+
+RenderQuality RecommendedQuality(bool softwareRenderer, int cpuCount) {
+    if (!softwareRenderer) {
+        return RenderQuality::High;
+    }
+    return cpuCount <= 2 ? RenderQuality::Low : RenderQuality::Medium;
+}
+
+}  // namespace engine
