@@ -19,8 +19,9 @@ import puppeteer from 'puppeteer-core';
 
 const options = parseArgs(process.argv.slice(2));
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-// Start buttons the start menu may offer, by object name.
-const START_NAMES = /(^|\/)(start|play|battle|go|开始|开始游戏|出击)[^/]*$/i;
+// The taps from the start menu into a battle, by the UI elements' scene paths: the title
+// screen's Play, then the garage's start button (the first tank is owned from the start).
+const MENU_TO_BATTLE = ['Canvas/StartMenu/Play', 'Canvas/ChooseMenu/StartButton'];
 
 let passed = 0;
 let failed = 0;
@@ -180,6 +181,18 @@ async function call(page, component, name, args = []) {
   return line.result;
 }
 
+// Where a UI element is once it is active and a tap there reaches it; null when it is not so
+// within `timeout` ms.
+async function waitOnTop(page, elementPath, timeout = 15000) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    const element = await request(page, { locate: elementPath });
+    if (!element.error && element.onTop) return element;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return null;
+}
+
 // A tap where a UI element is, through the touch screen (CSS pixels from the drawable ones).
 async function tapElement(page, element) {
   const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
@@ -274,38 +287,21 @@ async function main() {
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
     check('the first tap goes full screen', await page.evaluate(() => document.fullscreenElement !== null));
 
-    // Into a battle: a start button when the menu has one, else by the page's address.
-    const buttons = (await request(page, { list: 'Button' })).items || [];
-    const start = buttons.find((b) => START_NAMES.test(b.path) && b.onTop);
-    let battleStart;
-    if (start) {
+    // Into a battle by touch: each element of MENU_TO_BATTLE tapped once it is on screen and
+    // on top (panels slide in, the camera turns to the garage); the time to the battle counts
+    // from the last tap.
+    let battleStart = 0;
+    for (const elementPath of MENU_TO_BATTLE) {
+      const element = await waitOnTop(page, elementPath);
+      if (!check(`${elementPath} is on screen to tap`, element !== null)) {
+        throw new Error(`cannot go on to the battle without ${elementPath}`);
+      }
       battleStart = Date.now();
-      await tapElement(page, start);
-      console.log(`     tapped ${start.path}`);
-      const choose = async () => {
-        // Menus after the first button: keep tapping start-like buttons until the battle
-        // loads; the time to the battle counts from the last tap.
-        for (let i = 0; i < 6; ++i) {
-          const loaded = await page.waitForFunction(() => Module.tbScene === '02GameScene', { timeout: 1500, polling: 100 })
-            .then(() => true, () => false);
-          if (loaded) return;
-          const next = ((await request(page, { list: 'Button' })).items || []).find((b) => START_NAMES.test(b.path) && b.onTop);
-          if (next) {
-            battleStart = Date.now();
-            await tapElement(page, next);
-            console.log(`     tapped ${next.path}`);
-          }
-        }
-      };
-      await choose();
-      await waitFrames(page, 3, '02GameScene', 120000);
-    } else {
-      console.log('     the start menu offers no start button yet: opening the battle by its address');
-      await page.close();
-      ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=0', PHONE));
-      battleStart = Date.now();
-      await waitFrames(page, 3, '02GameScene', 180000);
+      await tapElement(page, element);
+      console.log(`     tapped ${elementPath}`);
     }
+    await page.waitForFunction(() => Module.tbScene === '02GameScene', { timeout: 120000, polling: 100 });
+    await waitFrames(page, 3, '02GameScene', 120000);
     figures.firstBattleFrameMs = Date.now() - battleStart;
     check('a battle is reached', (await page.evaluate(() => Module.tbScene)) === '02GameScene');
     await waitFrames(page, 10, '02GameScene');
