@@ -3,7 +3,9 @@
 # file server can serve:
 #
 #   scripts/web.sh          install what is missing, build the libraries once, build the page
-#   scripts/web.sh test     the same, then the headless browser test (tests/web/)
+#   scripts/web.sh test     the same, then the headless browser test (tests/web/); options
+#                           after "test" go to the test (tests/web/run.mjs: --shots DIR,
+#                           --fps, --native BIN)
 #   scripts/web.sh serve    the same as the first, then serve build-web/ on port 8080
 #   scripts/web.sh libs     only install and build the libraries
 #   scripts/web.sh ready    exit 0 when the toolchain is installed and the libraries cached
@@ -16,6 +18,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 action="${1:-build}"
+shift || true
 jobs="${TB_JOBS:-$(nproc)}"
 cache="${TANKBATTLE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tankbattle-web}"
 tree="$root/build-web-obj"
@@ -27,6 +30,7 @@ die() {
     exit 1
 }
 
+[[ "$action" == test || $# -eq 0 ]] || die "only 'test' takes further options (got: $*)"
 case "$action" in
     build | test | serve | libs) ;;
     ready)
@@ -69,7 +73,8 @@ fi
 
 # The toolchain's optimising link step runs acorn from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-emver="$(emcc --version | head -n 1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')"
+# (sed reads the whole answer: a reader that stops early breaks emcc's pipe.)
+emver="$(emcc --version | sed -n -E '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')"
 
 # --- Library sources --------------------------------------------------------------------------
 # Debian's source packages, fetched once with a private apt folder (the system's sources list
@@ -141,15 +146,27 @@ prefix="$cache/libs-$key"
 # Each library is built once into $prefix (include/, lib/); a stamp marks a finished build.
 emflags=(-O2 -fno-exceptions)
 lib_sdl2() {
-    local s b
+    local s b dir
     s="$(unpacked libsdl2)"
     [[ -n "$s" ]] || die "no source for SDL2"
     b="$cache/work/sdl2"
-    rm -rf "$b"
-    emcmake cmake -S "$s" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL_PTHREADS=OFF >"$b.log" 2>&1 || die "SDL2 configure failed (see $b.log)"
-    ninja -C "$b" -j "$jobs" install >>"$b.log" 2>&1 || die "SDL2 build failed (see $b.log)"
+    rm -rf "$b" && mkdir -p "$b" "$prefix/lib" "$prefix/include/SDL2"
+    # SDL's own header for this platform (include/SDL_config_emscripten.h, which SDL_config.h
+    # picks) names its drivers, so its sources compile as they are: SDL's build system would
+    # spend minutes on configure checks, each a full emscripten link. The folders are the
+    # core and the drivers that header selects (no threads, haptics or HID devices).
+    local dirs=(. atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
+        filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten libm loadso/dlopen
+        locale locale/emscripten misc misc/emscripten power power/emscripten render
+        render/opengles2 render/software sensor sensor/dummy stdlib thread thread/generic timer
+        timer/unix video video/emscripten video/yuv2rgb)
+    for dir in "${dirs[@]}"; do
+        printf '%s\n' "$s/src/$dir"/*.c
+    done | SRC="$s/src" OUT="$b" xargs -P "$jobs" -I{} sh -c \
+        'f="$1"; o="$(printf %s "${f#"$SRC"/}" | tr / _)"; emcc -O2 -I"$SRC/../include" -c "$f" -o "$OUT/${o%.c}.o"' \
+        sh {} >"$b.log" 2>&1 || die "SDL2 build failed (see $b.log)"
+    emar rcs "$prefix/lib/libSDL2.a" "$b"/*.o
+    cp "$s"/include/*.h "$prefix/include/SDL2/"
 }
 lib_bullet() {
     local s b unit
@@ -274,7 +291,7 @@ case "$action" in
             (cd "$root/tests/web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null) ||
                 die "npm could not install the test's packages"
         fi
-        node "$root/tests/web/run.mjs" --page "$out"
+        node "$root/tests/web/run.mjs" --page "$out" "$@"
         ;;
     serve)
         say "serving $out on http://0.0.0.0:8080/ (Ctrl-C stops)"

@@ -4,10 +4,10 @@
 // and change, that touches move the vehicle, that no error reached the console and that a
 // coin change survives a reload.
 //
-//   node run.mjs --page DIR [--shots DIR] [--fps] [--chromium PATH]
+//   node run.mjs --page DIR [--shots DIR] [--fps] [--native BIN] [--chromium PATH]
 //
 // --shots writes the screenshots it takes; --fps also measures the battle's frame rate at
-// 1280x720. UI elements are found by their scene paths through the page's test hook
+// 1280x720, and with --native the desktop build's (BIN, in its offscreen window) beside it. UI elements are found by their scene paths through the page's test hook
 // (Module.tbRequest), so the test follows the scenes as they grow: a start button when the
 // start menu has one, the battle's touch controls when the battle has them.
 import http from 'node:http';
@@ -15,6 +15,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { spawnSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
 const options = parseArgs(process.argv.slice(2));
@@ -30,12 +31,13 @@ const gameErrors = new Map();
 const figures = {};
 
 function parseArgs(argv) {
-  const out = { page: null, shots: null, fps: false, chromium: '/usr/bin/chromium' };
+  const out = { page: null, shots: null, fps: false, native: null, chromium: '/usr/bin/chromium' };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--page') out.page = argv[++i];
     else if (a === '--shots') out.shots = argv[++i];
     else if (a === '--fps') out.fps = true;
+    else if (a === '--native') out.native = argv[++i];
     else if (a === '--chromium') out.chromium = argv[++i];
     else throw new Error(`unknown argument ${a}`);
   }
@@ -218,6 +220,25 @@ async function dragFinger(cdp, page, element, dx, dy, holdMs) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// The desktop build's battle frame rate in its 1280x720 window (SDL's offscreen driver, the
+// same software rendering as the test machine's): two runs of different lengths, so start-up
+// and loading drop out of the difference.
+function nativeFps(binary) {
+  const env = { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null',
+    XDG_DATA_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'tankbattle-native-')) };
+  delete env.DISPLAY;
+  const run = (frames) => {
+    const start = process.hrtime.bigint();
+    const result = spawnSync(binary, ['--scene', '02GameScene', '--tank', '0', '--frames', String(frames)], { env, stdio: 'ignore' });
+    if (result.status !== 0) throw new Error(`${binary} exited with ${result.status}`);
+    return Number(process.hrtime.bigint() - start) / 1e9;
+  };
+  const short = run(30);
+  const long = run(330);
+  fs.rmSync(env.XDG_DATA_HOME, { recursive: true, force: true });
+  return +(300 / (long - short)).toFixed(1);
+}
+
 function distance(a, b) {
   return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
@@ -370,6 +391,7 @@ async function main() {
       figures.battleFps1280x720 = +((f1 - f0) / ((Date.now() - t0) / 1000)).toFixed(1);
       await shot(page, 'battle-1280x720');
       await page.close();
+      if (options.native) figures.nativeBattleFps1280x720 = nativeFps(options.native);
     }
     check('no error reached the browser console', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
     for (const [text, count] of gameErrors) console.log(`     the game logged ${count}x: ${text}`);
