@@ -29,6 +29,11 @@ EM_JS(void, ReportFrame, (double frame, const char* scene), {
     }
 });
 
+// Whether the device has a mouse or another fine pointer; a phone has none and plays by touch.
+EM_JS(int, PageHasFinePointer, (), {
+    return typeof matchMedia == 'function' && matchMedia('(any-pointer: fine)').matches ? 1 : 0;
+});
+
 void FrameCallback(void* app) {
     static_cast<GameApp*>(app)->BrowserFrame();
 }
@@ -91,6 +96,8 @@ std::vector<engine::GameObject*> WithComponent(engine::World& world, const std::
 
 int GameApp::RunInBrowser() {
     gApp = this;
+    // Touch first: without a mouse the UI and the controls take fingers only.
+    input_->SetMousePresent(PageHasFinePointer() != 0);
     window_->SetEventHandler([this](const void* event) {
         input_->HandleSdlEvent(event, world_->screen().width, world_->screen().height);
     });
@@ -119,7 +126,7 @@ void GameApp::BrowserFrame() {
 }
 
 // Requests, one JSON object each:
-//   {"status": true}                     scene, frame, game time, drawable size
+//   {"status": true}                     scene, frame, game time, drawable size, mouse
 //   {"locate": "Canvas/Reset"}           where a UI element is (see Locate)
 //   {"list": "Button"}                   every active object with such a component, located
 //   {"input": [...], "probes": [...]}    as in a scenario file, "at" left out: run at once;
@@ -142,6 +149,7 @@ std::string GameApp::BrowserRequest(const std::string& request) {
         answer["time"] = engine::Value(world.time().timeAsDouble());
         answer["width"] = engine::Value(world.screen().width);
         answer["height"] = engine::Value(world.screen().height);
+        answer["mousePresent"] = engine::Value(input_->mousePresent());
         return engine::Json::Write(engine::Value(std::move(answer)));
     }
     if (const engine::Value* path = data.Find("locate")) {

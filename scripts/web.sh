@@ -163,9 +163,9 @@ lib_sdl2() {
     for dir in "${dirs[@]}"; do
         printf '%s\n' "$s/src/$dir"/*.c
     done | SRC="$s/src" OUT="$b" xargs -P "$jobs" -I{} sh -c \
-        'f="$1"; o="$(printf %s "${f#"$SRC"/}" | tr / _)"; emcc -O2 -I"$SRC/../include" -c "$f" -o "$OUT/${o%.c}.o"' \
+        'f="$1"; o="$(printf %s "${f#"$SRC"/}" | sed "s|^\./||" | tr / _)"; emcc -O2 -I"$SRC/../include" -c "$f" -o "$OUT/${o%.c}.o"' \
         sh {} >"$b.log" 2>&1 || die "SDL2 build failed (see $b.log)"
-    emar rcs "$prefix/lib/libSDL2.a" "$b"/*.o
+    rm -f "$prefix/lib/libSDL2.a" && emar rcs "$prefix/lib/libSDL2.a" "$b"/*.o
     cp "$s"/include/*.h "$prefix/include/SDL2/"
 }
 lib_bullet() {
@@ -179,7 +179,7 @@ lib_bullet() {
         em++ "${emflags[@]}" -I"$s/src" -c "$s/src/$unit.cpp" -o "$b/$unit.o" ||
             die "Bullet: $unit failed"
     done
-    emar rcs "$prefix/lib/libbullet.a" "$b"/*.o
+    rm -f "$prefix/lib/libbullet.a" && emar rcs "$prefix/lib/libbullet.a" "$b"/*.o
     (cd "$s/src" && find LinearMath BulletCollision BulletDynamics -name '*.h' \
         -exec cp --parents {} "$prefix/include/bullet/" \;) || die "Bullet: headers"
     cp "$s/src/btBulletCollisionCommon.h" "$s/src/btBulletDynamicsCommon.h" \
@@ -214,6 +214,7 @@ lib_fmt_spdlog() {
             -I"$f/include" -c "$s/src/$file.cpp" -o "$b/spdlog_$file.o" ||
             die "spdlog: $file failed"
     done
+    rm -f "$prefix/lib/libfmt.a" "$prefix/lib/libspdlog.a"
     emar rcs "$prefix/lib/libfmt.a" "$b"/fmt_*.o
     emar rcs "$prefix/lib/libspdlog.a" "$b"/spdlog_*.o
     cp -r "$f/include/fmt" "$s/include/spdlog" "$prefix/include/"
@@ -235,7 +236,7 @@ lib_recast() {
             -I"$s/DetourCrowd/Include" -c "$file" -o "$b/$(basename "$file" .cpp).o" ||
             die "Recast/Detour: $file failed"
     done
-    emar rcs "$prefix/lib/librecastnavigation.a" "$b"/*.o
+    rm -f "$prefix/lib/librecastnavigation.a" && emar rcs "$prefix/lib/librecastnavigation.a" "$b"/*.o
     cp "$s"/Recast/Include/*.h "$s"/Detour/Include/*.h "$s"/DetourCrowd/Include/*.h \
         "$prefix/include/recastnavigation/"
     echo "built" >"$prefix/recast-status"
@@ -247,7 +248,7 @@ lib_stb() {
         >"$cache/work/stb/stb.c"
     emcc -O2 -I/usr/include/stb -c "$cache/work/stb/stb.c" -o "$cache/work/stb/stb.o" ||
         die "stb failed"
-    emar rcs "$prefix/lib/libstb.a" "$cache/work/stb/stb.o"
+    rm -f "$prefix/lib/libstb.a" && emar rcs "$prefix/lib/libstb.a" "$cache/work/stb/stb.o"
 }
 # --- End of libraries -------------------------------------------------------------------------
 

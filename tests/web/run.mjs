@@ -23,6 +23,10 @@ const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, h
 // The taps from the start menu into a battle, by the UI elements' scene paths: the title
 // screen's Play, then the garage's start button (the first tank is owned from the start).
 const MENU_TO_BATTLE = ['Canvas/StartMenu/Play', 'Canvas/ChooseMenu/StartButton'];
+// The battle's fire button, and the taps from a finished battle back to the menu: the
+// interstitial ad's close button when it shows, then OK under the score (the last one).
+const FIRE_BUTTON = 'BattleHud/FireRight';
+const PAY_OUT_TAPS = ['HouseAd/Card/Close', 'BattleHud/OkButton'];
 
 let passed = 0;
 let failed = 0;
@@ -239,6 +243,21 @@ function nativeFps(binary) {
   return +(300 / (long - short)).toFixed(1);
 }
 
+// A finger drags the first stick forward and holds it; the vehicle must have moved.
+async function driveWith(page, sticks, vehicle) {
+  check('touch controls are on screen', sticks.length > 0 && sticks[0].onTop, sticks.map((s) => s.path).join(', '));
+  if (sticks.length === 0) return;
+  const cdp = await page.createCDPSession();
+  const read = async () => (await probe(page, vehicle.component, [vehicle.field], vehicle.path))[vehicle.field];
+  const before = await read();
+  await dragFinger(cdp, page, sticks[0], 0, -60, 2500);
+  await waitFrames(page, 10);
+  const after = await read();
+  await shot(page, 'driven');
+  await cdp.detach().catch(() => {});
+  check('a finger on the stick moves the vehicle', distance(before, after) > 1.0, `moved ${distance(before, after).toFixed(2)} m`);
+}
+
 function distance(a, b) {
   return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
@@ -279,6 +298,7 @@ async function main() {
     figures.firstFrameMs = Math.round(await page.evaluate(() => Module.tbFirstFrameMs));
     const status = await request(page, { status: true });
     check('the page starts in the start menu', status.scene === '01StartMenu', `scene ${status.scene}, ${status.width}x${status.height} pixels`);
+    check('a phone starts in touch mode (no mouse)', status.mousePresent === false, `mousePresent ${status.mousePresent}`);
     check('the canvas follows the viewport and the pixel ratio',
       status.width === PHONE.width * PHONE.deviceScaleFactor && status.height === PHONE.height * PHONE.deviceScaleFactor,
       `${status.width}x${status.height}`);
@@ -333,33 +353,66 @@ async function main() {
     // A battle left alone still moves: smoke, flags, health bars, the frame counter.
     check('the battle\'s frames change', changedPixels(battleA, battleB) > 100, `${changedPixels(battleA, battleB)} pixels changed`);
 
-    // Fingers drive: the battle's touch controls when it has them, else the sandbox's joystick.
-    const cdp = await page.createCDPSession();
-    let sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
-    let vehicle = null;
-    if (sticks.length > 0) {
-      vehicle = { component: 'GameManager', field: 'tankList.0.position' };
-    } else {
+    // Fingers drive: the battle's touch controls when it has them, else (after the pay-out
+    // below) the sandbox car with the platform's on-screen joystick.
+    const battleSticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
+    if (battleSticks.length > 0) {
+      await driveWith(page, battleSticks, { component: 'GameManager', field: 'tankList.0.position' });
+    }
+
+    // FIRE by touch, then the pay-out. Lined up behind an enemy (the battle manager's test aid,
+    // standing in for driving there), a tap on FIRE fires a shell that hits; the battle is then
+    // ended as a loss, its score is counted and paid, and OK (after the interstitial's close
+    // button, when one shows) goes back to the menu with the score in the coins.
+    const coinsBefore = await call(page, 'DataManager', 'GetAllCoins');
+    await call(page, 'GameManager', 'AimPlayerAt', [1]);
+    await waitFrames(page, 3);
+    const fire = await waitOnTop(page, FIRE_BUTTON);
+    if (check(`${FIRE_BUTTON} is on screen to tap`, fire !== null)) {
+      await tapElement(page, fire);
+      const hit = await page.waitForFunction(() => {
+        const answer = Module.tbRequest({ probes: [{ component: 'ScoreManager', fields: ['allDamage'] }] });
+        const line = answer.lines.find((l) => 'probe' in l);
+        return line && line.values && line.values.allDamage > 0;
+      }, { timeout: 30000, polling: 250 }).then(() => true, () => false);
+      const damage = (await probe(page, 'ScoreManager', ['allDamage'])).allDamage;
+      check('a tap on FIRE fires a shell that hits the enemy', hit, `damage dealt ${damage}`);
+    }
+    await call(page, 'ScoreManager', 'GameOver');
+    // The score is counted up, then paid into the wallet: wait for the coins to change.
+    let paidCoins = coinsBefore;
+    for (const until = Date.now() + 90000; Date.now() < until && paidCoins === coinsBefore;) {
+      await new Promise((r) => setTimeout(r, 500));
+      paidCoins = await call(page, 'DataManager', 'GetAllCoins');
+    }
+    const score = (await probe(page, 'ScoreManager', ['score'])).score;
+    check('the battle\'s score is paid into the coins', score > 0 && paidCoins === coinsBefore + score,
+      `${coinsBefore} + score ${score} -> ${paidCoins}`);
+    await waitFrames(page, 3);
+    await shot(page, 'pay-out');
+    let back = false;
+    for (const until = Date.now() + 60000; Date.now() < until && !back;) {
+      for (const tapPath of PAY_OUT_TAPS) {
+        const element = await request(page, { locate: tapPath });
+        if (element.error || !element.onTop) continue;
+        await tapElement(page, element);
+        console.log(`     tapped ${tapPath}`);
+        break;
+      }
+      back = await page.waitForFunction(() => Module.tbScene === '01StartMenu', { timeout: 1500, polling: 100 })
+        .then(() => true, () => false);
+    }
+    const coinsInMenu = back ? await call(page, 'DataManager', 'GetAllCoins') : null;
+    check('OK after the battle goes back to the menu, the coins kept', back && coinsInMenu === paidCoins, `${coinsInMenu} coins`);
+
+    if (battleSticks.length === 0) {
       console.log('     the battle has no touch controls yet: driving the sandbox car with the on-screen joystick');
       await page.close();
       ({ page } = await openPage(browser, base, '?scene=Sandbox', PHONE));
       await waitFrames(page, 20, 'Sandbox');
-      sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
-      vehicle = { component: 'Transform', path: 'Car', field: 'position' };
+      const sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
+      await driveWith(page, sticks, { component: 'Transform', path: 'Car', field: 'position' });
     }
-    const driveCdp = await page.createCDPSession();
-    check('touch controls are on screen', sticks.length > 0 && sticks[0].onTop, sticks.map((s) => s.path).join(', '));
-    if (sticks.length > 0) {
-      const read = async () => (await probe(page, vehicle.component, [vehicle.field], vehicle.path))[vehicle.field];
-      const before = await read();
-      await dragFinger(driveCdp, page, sticks[0], 0, -60, 2500);
-      await waitFrames(page, 10);
-      const after = await read();
-      await shot(page, 'driven');
-      check('a finger on the stick moves the vehicle', distance(before, after) > 1.0,
-        `moved ${distance(before, after).toFixed(2)} m`);
-    }
-    await cdp.detach().catch(() => {});
 
     // Saved data: a coin change survives a reload (IndexedDB).
     const coins = await call(page, 'DataManager', 'GetAllCoins');
@@ -384,6 +437,8 @@ async function main() {
       const desk = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
       ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=0', desk));
       await waitFrames(page, 60, '02GameScene', 180000);
+      const desktop = await request(page, { status: true });
+      check('a desktop browser has its mouse', desktop.mousePresent === true, `mousePresent ${desktop.mousePresent}`);
       const f0 = await page.evaluate(() => Module.tbFrames);
       const t0 = Date.now();
       await new Promise((r) => setTimeout(r, 10000));
