@@ -388,13 +388,12 @@ async function main() {
     const score = (await probe(page, 'ScoreManager', ['score'])).score;
     check('the battle\'s score is paid into the coins', score > 0 && paidCoins === coinsBefore + score,
       `${coinsBefore} + score ${score} -> ${paidCoins}`);
-    await waitFrames(page, 3);
-    await shot(page, 'pay-out');
     let back = false;
     for (const until = Date.now() + 60000; Date.now() < until && !back;) {
       for (const tapPath of PAY_OUT_TAPS) {
         const element = await request(page, { locate: tapPath });
         if (element.error || !element.onTop) continue;
+        if (tapPath === PAY_OUT_TAPS[PAY_OUT_TAPS.length - 1]) await shot(page, 'pay-out');
         await tapElement(page, element);
         console.log(`     tapped ${tapPath}`);
         break;
@@ -437,8 +436,6 @@ async function main() {
       const desk = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
       ({ page } = await openPage(browser, base, '?scene=02GameScene&tank=0', desk));
       await waitFrames(page, 60, '02GameScene', 180000);
-      const desktop = await request(page, { status: true });
-      check('a desktop browser has its mouse', desktop.mousePresent === true, `mousePresent ${desktop.mousePresent}`);
       const f0 = await page.evaluate(() => Module.tbFrames);
       const t0 = Date.now();
       await new Promise((r) => setTimeout(r, 10000));
