@@ -8,6 +8,8 @@
 #                           --fps, --native BIN)
 #   scripts/web.sh serve    the same as the first, then serve build-web/ on port 8080
 #   scripts/web.sh libs     only install and build the libraries
+#   scripts/web.sh prepare  install everything the test needs and build the libraries, so
+#                           that "ready" holds (the first step of a cold start, see test.sh)
 #   scripts/web.sh ready    exit 0 when the toolchain is installed and the libraries cached
 #
 # Everything comes from Debian's archive (emscripten, chromium, the libraries' sources) and,
@@ -32,7 +34,7 @@ die() {
 
 [[ "$action" == test || $# -eq 0 ]] || die "only 'test' takes further options (got: $*)"
 case "$action" in
-    build | test | serve | libs) ;;
+    build | test | serve | libs | prepare) ;;
     ready)
         # Whether the web test can run without installing or building libraries: the
         # toolchain and the browser are installed and the libraries are cached.
@@ -40,7 +42,7 @@ case "$action" in
             compgen -G "$cache/libs-*/.built-stb" >/dev/null
         exit
         ;;
-    *) die "unknown action '$action' (build, test, serve, libs or ready)" ;;
+    *) die "unknown action '$action' (build, test, serve, libs, prepare or ready)" ;;
 esac
 
 # --- Packages ---------------------------------------------------------------------------------
@@ -50,7 +52,7 @@ esac
 # Each as "command:package": a command found (from any package) is enough, so a machine whose
 # Node.js brings its own npm keeps it.
 web_packages=(emcc:emscripten dpkg-source:dpkg-dev xz:xz-utils)
-if [[ "$action" == test ]]; then
+if [[ "$action" == test || "$action" == prepare ]]; then
     web_packages+=(chromium:chromium npm:npm)
 fi
 missing=()
@@ -263,7 +265,19 @@ for lib in sdl2 bullet freetype fmt_spdlog recast stb; do
         echo "$recipe" >"$prefix/.built-$lib"
     fi
 done
+# The test's own packages, from npm as the lock file pins them.
+npm_packages() {
+    if [[ ! -d "$root/tests/web/node_modules/puppeteer-core" ||
+        "$root/tests/web/package-lock.json" -nt "$root/tests/web/node_modules/.package-lock.json" ]]; then
+        (cd "$root/tests/web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null) ||
+            die "npm could not install the test's packages"
+    fi
+}
 [[ "$action" == libs ]] && exit 0
+if [[ "$action" == prepare ]]; then
+    npm_packages
+    exit 0
+fi
 
 # --- The page ---------------------------------------------------------------------------------
 launcher=()
@@ -286,12 +300,7 @@ say "wrote $out (index.html, tankbattle.js, .wasm, .data: $size KiB)"
 
 case "$action" in
     test)
-        # The test's own packages, from npm as the lock file pins them.
-        if [[ ! -d "$root/tests/web/node_modules/puppeteer-core" ||
-            "$root/tests/web/package-lock.json" -nt "$root/tests/web/node_modules/.package-lock.json" ]]; then
-            (cd "$root/tests/web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null) ||
-                die "npm could not install the test's packages"
-        fi
+        npm_packages
         node "$root/tests/web/run.mjs" --page "$out" "$@"
         ;;
     serve)
