@@ -11,6 +11,7 @@
 #   scripts/web.sh prepare  install everything the test needs and build the libraries, so
 #                           that "ready" holds (the first step of a cold start, see test.sh)
 #   scripts/web.sh ready    exit 0 when the toolchain is installed and the libraries cached
+#   scripts/web.sh help     this text
 #
 # Everything comes from Debian's archive (emscripten, chromium, the libraries' sources) and,
 # for the test, npm (puppeteer-core). The libraries are built from their Debian sources once
@@ -35,6 +36,10 @@ die() {
 [[ "$action" == test || $# -eq 0 ]] || die "only 'test' takes further options (got: $*)"
 case "$action" in
     build | test | serve | libs | prepare) ;;
+    help | -h | --help)
+        sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed -n 's/^# \{0,1\}//p'
+        exit 0
+        ;;
     ready)
         # Whether the web test can run without installing or building libraries: the
         # toolchain and the browser are installed and the libraries are cached.
@@ -42,7 +47,7 @@ case "$action" in
             compgen -G "$cache/libs-*/.built-stb" >/dev/null
         exit
         ;;
-    *) die "unknown action '$action' (build, test, serve, libs, prepare or ready)" ;;
+    *) die "unknown action '$action' (build, test, serve, libs, prepare, ready or help)" ;;
 esac
 
 # --- Packages ---------------------------------------------------------------------------------

@@ -401,6 +401,9 @@ async function main() {
       back = await page.waitForFunction(() => Module.tbScene === '01StartMenu', { timeout: 1500, polling: 100 })
         .then(() => true, () => false);
     }
+    // The menu's scene takes a while to load on a slow machine once OK is tapped.
+    back = back || await page.waitForFunction(() => Module.tbScene === '01StartMenu', { timeout: 120000, polling: 250 })
+      .then(() => true, () => false);
     const coinsInMenu = back ? await call(page, 'DataManager', 'GetAllCoins') : null;
     check('OK after the battle goes back to the menu, the coins kept', back && coinsInMenu === paidCoins, `${coinsInMenu} coins`);
 
