@@ -1,12 +1,20 @@
 #include "GameApp.h"
 
+#include "ReplayPlayback.h"
+#include "ReplaySession.h"
 #include "ViewerControls.h"
+#include "ai/AIDebugView.h"
+#include "ai/SpectatorStats.h"
+#include "battle/GameManager.h"
+#include "combat/SimpleTankStatus.h"
 #include "core/PassID.h"
 #include "game/GameTypes.h"
+#include "input/InputSettings.h"
 #include "platform/ads/HouseAdsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/SoundBankSynth.h"
+#include "platform/core/JoiningThread.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -81,7 +89,9 @@ void ConfigureRenderer(engine::Renderer& renderer) {
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
-    // The world goes first: its components may still write preferences as they go.
+    // The recording lets go of the world, and the world goes before the store: its
+    // components may still write preferences as they go.
+    session_.reset();
     world_.reset();
     if (prefs_) {
         prefs_->SaveIfDirty();
@@ -89,9 +99,16 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
+    // The sound bank takes a quarter of a second to synthesise: it builds while the files
+    // load and the window opens, and is ready before anything that plays it is made.
+    engine::JoiningThread synth(
+        [] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
+    if (!OpenReplay(error)) {
+        return false;
+    }
     if (!options_.scenarioFile.empty()) {
         scenario_ = Scenario::Load(options_.scenarioFile, error);
         if (!scenario_) {
@@ -99,8 +116,11 @@ bool GameApp::Boot(std::string& error) {
         }
     }
 
-    // A scenario never touches the player's saved progress unless a file is named.
-    if (scenario_ && options_.prefsPath.empty()) {
+    // A replay runs on the preferences it recorded; a scenario or a spectator battle never
+    // touches the player's saved progress unless a file is named.
+    if (playback_) {
+        prefs_ = playback_->MakePrefs();
+    } else if ((scenario_ || options_.spectate) && options_.prefsPath.empty()) {
         prefs_ = std::make_unique<engine::PreferenceStore>();
     } else {
         const char* given = options_.prefsPath.empty() ? nullptr : options_.prefsPath.c_str();
@@ -111,6 +131,10 @@ bool GameApp::Boot(std::string& error) {
         for (const auto& [key, value] : scenario_->prefs) {
             prefs_->SetInt(key, value);
         }
+    }
+    // The input mode asked for on the command line holds from now on.
+    if (!options_.inputMode.empty()) {
+        InputSettings::Remember(*prefs_, options_.inputMode == "touch");
     }
 
     // The game's start-up settings: the launch scene and what it brings along.
@@ -140,6 +164,7 @@ bool GameApp::Boot(std::string& error) {
     if (scenario_ && scenario_->seed && !options_.seedGiven) {
         seed = *scenario_->seed;
     }
+    seed_ = seed;
     world_ = std::make_unique<engine::World>(
         engine::WorldOptions{.seed = seed, .assetsRoot = assets_, .prefs = prefs_.get()});
     world_->screen().version = TB_VERSION;
@@ -166,10 +191,17 @@ bool GameApp::Boot(std::string& error) {
     renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
     renderer_->SetOverlaySource(&ui);
     ConfigureRenderer(*renderer_);
-    engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
+    synth.join();
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
     world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    // The AI debug view (F3) goes along through every scene.
+    engine::GameObject& debug = world_->CreateObject("AI Debug View");
+    debug.AddComponent<AIDebugView>();
+    world_->DontDestroyOnLoad(debug);
+    if (!StartRecording(error)) {
+        return false;
+    }
 
     std::string scene = launch->asString();
     if (scenario_) {
@@ -205,11 +237,15 @@ bool GameApp::Boot(std::string& error) {
     if (!ApplyBattleSetup(error)) {
         return false;
     }
+    BeforeFirstScene();
     if (!world_->LoadSceneNow(scene)) {
         error = "scene \"" + scene + "\" could not be loaded (see the log above)";
         return false;
     }
-    if (!options_.scene.empty() && !scenario_) {
+    if (options_.spectate) {
+        SetUpSpectator();
+    }
+    if (ShowsViewer()) {
         AddViewer();
     }
     return true;
@@ -236,10 +272,15 @@ int GameApp::Run() {
     if (!booted) {
         std::cerr << "tankbattle: error: " << engine::Utf8::Repair(error) << "\n";
         code = 2;
+    } else if (playback_) {
+        code = RunReplay();
     } else if (options_.headless) {
-        code = RunHeadless();
+        code = FinishRecording(RunHeadless());
     } else {
-        code = RunWindowed();
+        code = FinishRecording(WatchReplays(RunWindowed()));
+    }
+    if (booted && spectator_) {
+        PrintSpectatorSummary();
     }
     if (logListener != 0) {
         // What the world and the store log on the way out are JSON lines too.
@@ -258,11 +299,11 @@ int GameApp::Run() {
 int GameApp::RunHeadless() {
     engine::World& world = *world_;
     const bool shot = !options_.screenshotFile.empty();
-    const double seconds = scenario_          ? scenario_->duration
-                           : options_.seconds ? *options_.seconds
-                           : options_.frames  ? 0.0
-                           : shot             ? options_.screenshotAt + kHeadlessFrame
-                                              : kDefaultHeadlessSeconds;
+    double seconds = scenario_          ? scenario_->duration
+                     : options_.seconds ? *options_.seconds
+                     : options_.frames  ? 0.0
+                     : shot             ? options_.screenshotAt + kHeadlessFrame
+                                        : kDefaultHeadlessSeconds;
     bool shotTaken = false;
     const int64_t frames = options_.frames ? *options_.frames : -1;
     if (scenario_) {
@@ -278,13 +319,15 @@ int GameApp::RunHeadless() {
         if (frames >= 0 && frame >= frames) {
             break;
         }
-        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9) {
+        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9 && !NextBattle(seconds)) {
             break;
         }
         if (world.screen().quitRequested) {
             break;
         }
+        BeforeFrame(static_cast<float>(kHeadlessFrame));
         world.Frame(static_cast<float>(kHeadlessFrame));
+        AfterFrame();
         if (runner_) {
             runner_->RunDueProbes();
         }
@@ -326,6 +369,21 @@ std::string GameApp::ScenarioPlace(const char* key) const {
 bool GameApp::CheckBattleSetup(const std::string& scene, std::string& error) {
     tank_ = options_.tank ? options_.tank : scenario_ ? scenario_->tank : std::nullopt;
     noEnemy_ = options_.noEnemy || (scenario_ && scenario_->noEnemy);
+    if (options_.spectate) {
+        if (scene != kBattleScene) {
+            error = "--spectate: a spectator battle needs the battle scene (" +
+                    (scenario_ ? "\"scene\": \"" + std::string(kBattleScene) + "\""
+                               : "--scene " + std::string(kBattleScene)) +
+                    ")";
+            return false;
+        }
+        if (noEnemy_) {
+            error = "--spectate: a battle without enemies (" +
+                    std::string(options_.noEnemy ? "--no-enemy" : "\"noEnemy\" in the scenario") +
+                    ") has nothing to watch";
+            return false;
+        }
+    }
     if (!tank_ && !noEnemy_) {
         return true;
     }
@@ -383,13 +441,17 @@ bool GameApp::ApplyBattleSetup(std::string& error) {
 }
 
 bool GameApp::CreateGraphics(std::string& error) {
-    if (options_.headless && options_.screenshotFile.empty()) {
-        // Headless without pictures: the renderer still works out visibility.
+    if (graphics_ || (options_.headless && options_.screenshotFile.empty())) {
+        // Headless without pictures: the renderer still works out visibility. A window
+        // stays for the worlds that follow (a battle watched from the menu).
         return true;
     }
+    // A replay is shown at the size it was recorded at: the game must see the same screen.
+    const int width = playback_ ? playback_->header().screen.width : kShotWidth;
+    const int height = playback_ ? playback_->header().screen.height : kShotHeight;
     if (options_.headless) {
-        graphics_ = engine::OffscreenContext::Create(kShotWidth, kShotHeight,
-                                                     engine::GraphicsApi::OpenGL33, &error);
+        graphics_ =
+            engine::OffscreenContext::Create(width, height, engine::GraphicsApi::OpenGL33, &error);
         if (!graphics_) {
             error = "no offscreen rendering for the screenshot: " + error;
             return false;
@@ -399,6 +461,10 @@ bool GameApp::CreateGraphics(std::string& error) {
     engine::WindowOptions windowOptions;
     windowOptions.title = "Tank Battle";
     windowOptions.fullScreen = options_.fullScreen;
+    if (playback_) {
+        windowOptions.width = width;
+        windowOptions.height = height;
+    }
     auto window = engine::Window::Create(windowOptions, &error);
     if (!window) {
         error = "cannot open a window (" + error + "); try --headless";
@@ -407,6 +473,43 @@ bool GameApp::CreateGraphics(std::string& error) {
     window_ = window.get();
     graphics_ = std::move(window);
     return true;
+}
+
+void GameApp::SetUpSpectator() {
+    // The player's own camera steps aside for a free one high over the battlefield.
+    if (GameManager* manager = GameManager::instance;
+        manager != nullptr && !manager->tankList.empty() && manager->tankList.front()) {
+        SimpleTankStatus& player = *manager->tankList.front();
+        std::vector<engine::Camera*> cameras;
+        player.gameObject().GetComponentsInChildren(cameras);
+        for (engine::Camera* camera : cameras) {
+            camera->SetEnabled(false);
+            if (camera->gameObject().CompareTag("MainCamera")) {
+                camera->gameObject().SetTag("Untagged");
+            }
+        }
+    }
+    engine::GameObject& holder = world_->CreateObject("Spectator");
+    spectator_ = holder.AddComponent<SpectatorStats>();
+    engine::GameObject& view = world_->CreateObject("Spectator Camera", &holder.transform());
+    view.SetTag("MainCamera");
+    view.transform().SetPosition({0.0f, 110.0f, -190.0f});
+    view.transform().SetEulerAngles({32.0f, 0.0f, 0.0f});
+    auto* camera = view.AddComponent<engine::Camera>();
+    camera->farClipPlane = 900.0f;
+    spectatorCamera_ = view.AddComponent<engine::FreeCamera>();
+    spectatorCamera_->moveSpeed = 30.0f;
+}
+
+void GameApp::PrintSpectatorSummary() {
+    engine::Value summary = spectator_->Summary();
+    summary.asObject()["seed"] = engine::Value(seed_);
+    const std::string line = engine::Json::Write(summary);
+    if (runner_) {
+        ScenarioRunner::PrintLine(summary);
+    } else {
+        std::cout << line << std::endl;
+    }
 }
 
 void GameApp::AddViewer() {
@@ -427,6 +530,7 @@ void GameApp::AddViewer() {
     text->raycastTarget = false;
     text->color = {1.0f, 1.0f, 1.0f, 0.9f};
     controls->label = text;
+    controls->camera = spectatorCamera_;
     if (engine::Camera::Main(*world_) == nullptr) {
         engine::GameObject& viewer = world_->CreateObject("Viewer Camera", &overlay.transform());
         viewer.SetTag("MainCamera");
@@ -466,7 +570,12 @@ int GameApp::RunWindowed() {
         const auto now = Clock::now();
         const float delta = std::chrono::duration<float>(now - last).count();
         last = now;
+        BeforeFrame(delta);
         world.Frame(delta);
+        AfterFrame();
+        if (WatchRequested()) {
+            break;
+        }
         if (!shotTaken && world.time().timeAsDouble() >= options_.screenshotAt) {
             // Read back before the swap: afterwards the back buffer is undefined.
             shotTaken = true;

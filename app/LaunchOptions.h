@@ -41,7 +41,19 @@ struct LaunchOptions {
     std::optional<int> tank;
     /// Battle set-up: the no-enemy mode.
     bool noEnemy = false;
+    /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
+    std::string inputMode;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
+    /// Replay file to write of the whole run.
+    std::string recordFile;
+    /// Replay file to play.
+    std::string replayFile;
+    /// Speed a windowed replay starts at.
+    float replaySpeed = 1.0f;
+    /// Battles to play one after another (each for `seconds`, with the next seed).
+    int battles = 1;
+    /// Spectator battle: the enemies fight each other and a player's tank that stands still.
+    bool spectate = false;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

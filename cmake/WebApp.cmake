@@ -28,3 +28,7 @@ add_custom_command(OUTPUT ${TB_WEB_OUTPUT}/index.html
     DEPENDS ${page}/index.html)
 add_custom_target(web_page DEPENDS ${TB_WEB_OUTPUT}/index.html)
 add_dependencies(tankbattle web_page)
+# Crash reports need signals and a child process: the browser's stand-in takes their place.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/app/CrashReport.cpp PROPERTIES
+    HEADER_FILE_ONLY ON)
+target_sources(tankbattle PRIVATE ${page}/CrashReportWeb.cpp)

@@ -45,8 +45,9 @@ class Layout:
     """Where the parts of a tank sit, in the main body's frame (y = 0 at the belly, +Z ahead),
     worked out from its look."""
 
-    def __init__(self, look):
+    def __init__(self, look, wheeled=False):
         self.look = look
+        self.wheeled = wheeled
         L, W = look["hullLength"], look["hullWidth"]
         fender = look["fenderHeight"]
         tw, tt = look["trackWidth"], look["trackThickness"]
@@ -55,6 +56,9 @@ class Layout:
         # Wheel tops run just under the upper run of the track, which runs under the fender.
         self.wheelY = fender - 0.06 - tt - r
         self.groundY = self.wheelY - r - tt
+        if wheeled:
+            # No track under the tyres: the wheels sit lower by its thickness.
+            self.wheelY -= tt
         self.trackX = W / 2 - tw / 2
         self.sprocket = (L / 2 - rs - 0.02, min(self.wheelY + 0.22, fender - 0.05 - tt - rs))
         self.idler = (-L / 2 + ri + 0.02, min(self.wheelY + 0.18, fender - 0.05 - tt - ri))
@@ -100,28 +104,36 @@ def model_component(look):
     return c
 
 
+def wheel_places(layout, suffix):
+    """Name, (z, y) and kind ("sprocket", "road", "idler") of one side's wheels, front first;
+    a wheeled vehicle has road wheels only."""
+    parts = [] if layout.wheeled else [("Sprocket_" + suffix, layout.sprocket, "sprocket")]
+    parts += [(f"RoadWheel_{suffix}{k}", (z, layout.wheelY), "road")
+              for k, z in enumerate(layout.wheelZ)]
+    if not layout.wheeled:
+        parts += [("Idler_" + suffix, layout.idler, "idler")]
+    return parts
+
+
 def running_gear(layout):
     """The visual wheels (rotated so their local Y is the outward axle) and the two scrolling
     track objects. Returns (nodes, left wheel names, right wheel names)."""
     nodes, left, right = [], [], []
     for side, roll, names, suffix in ((-1, 90, left, "L"), (1, -90, right, "R")):
         x = side * layout.trackX
-        parts = [("Sprocket_" + suffix, layout.sprocket)]
-        parts += [(f"RoadWheel_{suffix}{k}", (z, layout.wheelY))
-                  for k, z in enumerate(layout.wheelZ)]
-        parts += [("Idler_" + suffix, layout.idler)]
-        for name, (z, y) in parts:
+        for name, (z, y), _ in wheel_places(layout, suffix):
             nodes.append(node(name, (x, y, z), (0, 0, roll)))
             names.append(name)
-    nodes.append(node("Scroll_Track_L", (-layout.trackX, 0, 0)))
-    nodes.append(node("Scroll_Track_R", (layout.trackX, 0, 0)))
+    if not layout.wheeled:
+        nodes.append(node("Scroll_Track_L", (-layout.trackX, 0, 0)))
+        nodes.append(node("Scroll_Track_R", (layout.trackX, 0, 0)))
     return nodes, left, right
 
 
 def showcase_template(entry):
     """The look alone: structure and meshes, no physics or behaviour."""
     look = entry["look"]
-    layout = Layout(look)
+    layout = Layout(look, entry.get("wheeled", False))
     gear, _, _ = running_gear(layout)
     # No turret tidy-up here: nothing turns, and the parts are found by name.
     turret = node("Turret", layout.turret, children=[
@@ -135,10 +147,13 @@ def showcase_template(entry):
 
 # Collision layers of the tank parts, by the names of the game's layer table: hulls, turrets
 # and their plates, and the wheel colliders (whose rays see the ground but no tank). The
-# enemy AI finds tanks by trigger spheres on layers of their own; it searches the player's.
+# enemy AI finds tanks by trigger spheres on layers of their own: the player's and the other
+# enemies'.
 BODY_LAYER, WHEEL_LAYER = "Tank Body", "Wheels"
 BODY_LAYER_NUMBER = 11
 PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
+# The AI discovers the player and the other enemies (its own sphere it recognises and skips).
+DISCOVERY_MASK = (1 << PLAYER_DISCOVERY_LAYER) | (1 << ENEMY_DISCOVERY_LAYER)
 PLATE = 0.2  # armour plate collider thickness
 # Barrel recoil over normalised time: a sharp kick back, then a run out slowing to rest.
 RECOIL_CURVE = [[0.0, 0.0, 12.0, 12.0], [0.12, 1.0, 0.0, 0.0], [0.45, 0.55, -1.2, -1.2],
@@ -150,12 +165,15 @@ def ref(path):
 
 
 def drive_values(entry, layout):
-    """Mass and drive of a tank, from its size and top speed: about 3 m/s² from standstill."""
+    """Mass and drive of a tank, from its size and top speed: about 8 m/s² from standstill.
+    The steered wheels at full lock scrub most of that away, and the AI turns at low throttle
+    and full lock (and backs out at half throttle): with less, a tank facing away from its
+    way, or on a slope, barely turns."""
     look = entry["look"]
     mass = round(600.0 * look["hullLength"] * look["hullWidth"] * look["hullHeight"], -1)
     wheels = 2 * look["roadWheels"]
     rolling = look["roadWheelRadius"] + look["trackThickness"]
-    torque = round(mass * 3.2 * rolling / wheels, -1)
+    torque = round(mass * 8.0 * rolling / wheels, -1)
     return {"mass": mass, "maxTorque": torque, "maxBrakeTorque": round(torque * 3.0, -1),
             "maxSpeed": round(entry["topSpeed"] ** 2, 2), "turnSpeed": entry["turnSpeed"]}
 
@@ -191,17 +209,113 @@ def wheel_colliders(layout, drive, side):
     return nodes, names
 
 
+# The player's running gear: every wheel a rigid body on a hinge joint to the main body
+# (steered wheels to a knuckle hinged to it), which the vehicle-physics drive turns.
+WHEEL_MASS_SHARE = 0.012      # each wheel's mass as a part of the hull's
+WHEEL_FRICTION = 1.0          # the tyres' and treads' grip (averaged with the ground's)
+# Without suspension the hull rides on whichever wheels touch uneven ground, often a third of
+# them: the torque is sized so that a third of the road wheels still give the whole tank this
+# much, m/s², which climbs the map's hills from a standstill.
+PLAYER_ACCELERATION = 4.5
+GRIPPING_SHARE = 1.0 / 3.0
+STEERED_AXLES = 2             # a wheeled vehicle steers with its front axles
+STEER_ANGLES = [32.0, 16.0]   # their steering angle at full input, front first
+STEER_SPRING = {"spring": 120000.0, "damper": 4000.0, "targetPosition": 0.0}
+# The wheel sits just outboard of its steering axis, so that the tyre's pull hardly turns it;
+# the knuckle is as heavy as a wheel and nearly as wide, so that its spring holds the angle.
+KNUCKLE_OFFSET = 0.03
+KNUCKLE_RADIUS_SHARE = 0.75
+LOOK_SPEED = 240.0            # degrees of yaw for a swipe across the whole screen
+
+
+def player_drive(entry, drive, layout):
+    """The vehicle-physics drive of a player tank: top speed from the catalogue, a torque on
+    every wheel that gives the whole tank PLAYER_ACCELERATION on a third of its road wheels."""
+    look = layout.look
+    per_side = look["roadWheels"] + (0 if layout.wheeled else 2)
+    wheel_mass = round(drive["mass"] * WHEEL_MASS_SHARE, -1)
+    total = drive["mass"] + 2 * per_side * wheel_mass
+    rolling = look["roadWheelRadius"] + (0.0 if layout.wheeled else look["trackThickness"])
+    gripping = 2 * look["roadWheels"] * GRIPPING_SHARE
+    torque = round(total * PLAYER_ACCELERATION * rolling / gripping, -1)
+    return {"wheelMass": wheel_mass, "torque": torque, "maxSpeed": float(entry["topSpeed"])}
+
+
+def physical_wheel(name, position, left, radius, mass, connected, steered):
+    """One physical wheel: its local Y is the axle (a right wheel is turned over about Z)."""
+    return node(name, position, (0, 0, 0 if left else 180), layer=WHEEL_LAYER, components=[
+        {"type": "Rigidbody", "mass": mass, "drag": 0.0, "angularDrag": 0.0},
+        {"type": "SphereCollider", "radius": r4(radius), "friction": WHEEL_FRICTION},
+        {"type": "HingeJoint", "connectedBody": ref(connected), "axis": [0.0, 1.0, 0.0]},
+        {"type": "Drive_Wheel_CS", "Radius": r4(radius)},
+        {"type": "Stabilizer_CS"},
+        {"type": "Wheel_Resize_CS"}])
+
+
+def physical_running_gear(layout, gear):
+    """The group "RoadWheels", turned so that its Y axis points to the tank's left: a left
+    wheel sits at +Y, a right one at -Y, and a wheel's height is the group's X. In it, every
+    wheel of the visual running gear as a physical wheel; a wheeled vehicle's front axles on
+    steering knuckles."""
+    look = layout.look
+    group = "MainBody/RoadWheels/"
+    wheels = []
+    for side, suffix in ((-1, "L"), (1, "R")):
+        left = side < 0
+        lateral = -side * layout.trackX
+        for k, (name, (z, y), kind) in enumerate(
+                sorted(wheel_places(layout, suffix), key=lambda p: -p[1][0])):
+            radius = {"sprocket": look["sprocketRadius"], "idler": look["idlerRadius"],
+                      "road": look["roadWheelRadius"]}[kind]
+            if not layout.wheeled:
+                radius += look["trackThickness"]
+            if layout.wheeled and k < STEERED_AXLES:
+                # The knuckle turns about the vertical (the group's X) through a point just
+                # inboard of the wheel; the wheel hangs on the knuckle's hinge.
+                knuckle = f"Steer_{suffix}{k}"
+                inboard = lateral - KNUCKLE_OFFSET * (1 if left else -1)
+                wheel = physical_wheel(name, (0, lateral - inboard, 0), left, radius,
+                                       gear["wheelMass"], group + knuckle, True)
+                wheels.append(node(knuckle, (y, inboard, z), layer=WHEEL_LAYER, components=[
+                    {"type": "Rigidbody", "mass": gear["wheelMass"], "drag": 0.0,
+                     "angularDrag": 0.0},
+                    {"type": "SphereCollider", "radius": r4(radius * KNUCKLE_RADIUS_SHARE)},
+                    {"type": "HingeJoint", "connectedBody": ref("MainBody"),
+                     "axis": [1.0, 0.0, 0.0], "useSpring": True, "spring": STEER_SPRING,
+                     "useLimits": True, "limits": {"min": -40.0, "max": 40.0}},
+                    {"type": "Steer_Wheel_CS", "Max_Angle": STEER_ANGLES[k], "myID": k}],
+                    children=[wheel]))
+            else:
+                wheels.append(physical_wheel(name, (y, lateral, z), left, radius,
+                                             gear["wheelMass"], "MainBody", False))
+    return node("RoadWheels", (0, 0, 0), (0, 0, 90), children=wheels)
+
+
+def player_camera(look, top):
+    """The look-at point turned a quarter right, so that the camera out along its x axis sits
+    behind the hull; the camera looks ahead and a little down."""
+    distance = r4(8.0 + look["hullLength"] * 0.9)
+    return node("Look_At_Point", (0, top + 1.2, 0), (0, 90, 0), components=[
+        {"type": "Look_At_Point_CS", "Horizontal_Speed": LOOK_SPEED}], children=[
+        node("Main Camera", (distance, 0, 0), (4, -90, 0), tag="MainCamera", components=[
+            {"type": "Camera", "fieldOfView": 60, "farClipPlane": 900},
+            {"type": "AudioListener"},
+            {"type": "Camera_Distance_CS", "startDistance": distance}])])
+
+
 def plate(name, center, size, thickness, layer):
     return node(name, center, tag="Armor", layer=layer, components=[
         {"type": "BoxCollider", "size": r4([float(x) for x in size])},
         {"type": "Armor", "thickNess": float(thickness)}])
 
 
-def hull_plates(entry, layout, layer):
-    """Invisible plates round the hull: front, rear, sides, deck and belly."""
+def hull_plates(entry, layout, layer, over_tracks=True):
+    """Invisible plates round the hull: front, rear, sides, deck and belly. The sides reach
+    down over the tracks, unless the hull rides on its own wheels (the player's), whose plates
+    must stay clear of the ground they roll over."""
     look, armour = entry["look"], entry["armour"]
     L, W, H = look["hullLength"], look["hullWidth"], look["hullHeight"]
-    low = layout.groundY * 0.6  # the sides reach down over the tracks
+    low = layout.groundY * 0.6 if over_tracks else 0.0
     t = PLATE
     mid = (low + H) / 2
     return [
@@ -273,9 +387,11 @@ def shell_template(entry, catalogue):
 
 
 def battle_template(entry, catalogue, player):
-    """A battle tank: the combat model's components on the tank's tree, dressed by its look."""
+    """A battle tank: the combat model's components on the tank's tree, dressed by its look.
+    An enemy drives on the combat model's wheel colliders; the player's tank on the
+    vehicle-physics drive and its jointed wheels."""
     look = entry["look"]
-    layout = Layout(look)
+    layout = Layout(look, entry.get("wheeled", False))
     drive = drive_values(entry, layout)
     layer = BODY_LAYER
     gear, left_visual, right_visual = running_gear(layout)
@@ -290,14 +406,24 @@ def battle_template(entry, catalogue, player):
         {"type": "Rigidbody", "mass": drive["mass"], "drag": 0.05, "angularDrag": 0.8},
         {"type": "MainBody_Setting_CS", "tankMass": drive["mass"]},
         {"type": "SimpleTankController", "cannon": ref(cannon_path)},
-        {"type": "SimpleTank", "turnSpeed": float(drive["turnSpeed"]),
-         "maxTorque": drive["maxTorque"], "maxBrakeTorque": drive["maxBrakeTorque"],
-         "maxSpeed": drive["maxSpeed"],
-         "leftWheelColliders": [ref("MainBody/" + n) for n in left],
-         "rightWheelColliders": [ref("MainBody/" + n) for n in right],
-         "visualLeftWheels": [ref("MainBody/" + n) for n in left_visual],
-         "visualRightWheels": [ref("MainBody/" + n) for n in right_visual]},
     ]
+    if player:
+        # The controller stays for the Space key's shot; the wheels and the drive move it.
+        wheels = player_drive(entry, drive, layout)
+        body_components.append({"type": "Drive_Control_CS", "Torque": wheels["torque"],
+                                "maxSpeed": wheels["maxSpeed"], "Acceleration_Flag": True})
+        gear = [physical_running_gear(layout, wheels)] + [
+            n for n in gear if n["name"].startswith("Scroll_Track")]
+        left_nodes, right_nodes = [], []
+    else:
+        body_components.append(
+            {"type": "SimpleTank", "turnSpeed": float(drive["turnSpeed"]),
+             "maxTorque": drive["maxTorque"], "maxBrakeTorque": drive["maxBrakeTorque"],
+             "maxSpeed": drive["maxSpeed"],
+             "leftWheelColliders": [ref("MainBody/" + n) for n in left],
+             "rightWheelColliders": [ref("MainBody/" + n) for n in right],
+             "visualLeftWheels": [ref("MainBody/" + n) for n in left_visual],
+             "visualRightWheels": [ref("MainBody/" + n) for n in right_visual]})
     if player:
         body_components.append(dict({"type": "SimpleTurret", "isAming": True,
                                      "turretBase": ref(turret_path),
@@ -325,22 +451,18 @@ def battle_template(entry, catalogue, player):
                      layer=PLAYER_DISCOVERY_LAYER if player else ENEMY_DISCOVERY_LAYER,
                      components=[{"type": "SphereCollider", "isTrigger": True,
                                   "radius": r4(look["hullWidth"] * 0.45)}])
-    children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer) + [
+    children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer,
+                                                            over_tracks=not player) + [
         discovery, turret, explosion_effect(catalogue, look)]
     top = look["hullHeight"] + look["turretHeight"]
     if player:
-        distance = r4(8.0 + look["hullLength"] * 0.9)
-        children.append(node("Look_At_Point", (0, top + 1.2, 0), children=[
-            node("Main Camera", (0, 0, -distance), (10, 0, 0), tag="MainCamera", components=[
-                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 900},
-                {"type": "AudioListener"},
-                {"type": "Camera_Distance_CS", "startDistance": distance,
-                 "normalFieldOfView": 60.0}])]))
+        children.append(player_camera(look, top))
     else:
         children.append(node("AI", components=[
-            {"type": "AI", "discoveryLayer": 1 << PLAYER_DISCOVERY_LAYER, "searchRadius": 120.0,
+            {"type": "AI", "discoveryLayer": DISCOVERY_MASK, "searchRadius": 120.0,
              "discoveryCollider": ref("MainBody/DiscoveryCollider"),
              "tankController": ref("MainBody"), "simpleTurret": ref("MainBody/AI")},
+            {"type": "NavMeshAgent", "stoppingDistance": 0.0},
             dict({"type": "SimpleTurret", "turretBase": ref(turret_path),
                   "cannonBase": ref(cannon_path)}, **turret_values(entry))]))
         children.append(node("HealthBar", components=[
@@ -350,10 +472,11 @@ def battle_template(entry, catalogue, player):
                      components=body_components, children=children)
     status = {"type": "SimpleTankStatus", "fullHP": entry["hp"],
               "reloadTime": float(entry["reloadTime"]), "mainBody": ref("MainBody"),
-              "explosionEffect": ref("MainBody/Explosion"), "simpleTank": ref("MainBody")}
+              "explosionEffect": ref("MainBody/Explosion")}
     if player:
         status["cameraCS"] = ref(camera_path)
     else:
+        status["simpleTank"] = ref("MainBody")
         status["selfAI"] = ref("MainBody/AI")
     return node(entry["name"], components=[
         status, {"type": "Tank_ID_Control_CS", "isPlayer": player}, model_component(look)],

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/AnimationCurve.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
@@ -9,17 +10,32 @@ class Slider;
 class UiRect;
 }  // namespace engine
 
-/// The battle's input hub: drive axes for the player's tank, look values, and the fire,
-/// lock and zoom widgets and sight overlays that other components wire up. Freezes the
-/// drive input when the battle ends. The touch controls themselves come later.
+class AcceleratorButton;
+class BrakeButton;
+class LeftButton;
+class RightButton;
+class SteeringWheel;
+class TouchPanel;
+
+/// The battle's input hub: the drive axes of the player's tank (from the on-screen wheel,
+/// pedals and arrow buttons, published as the virtual axes "Horizontal" and "Vertical", and
+/// from the keyboard's axes of those names) with a steering response curve and a throttle
+/// dead zone; the look values of the touch panel; the fire, lock and zoom widgets and the
+/// sight overlays that other components wire up. Freezes the drive input when the battle
+/// ends. In keyboard-and-mouse play it also fires while the left mouse button is held over
+/// the battlefield.
 class MobileInput : public engine::Component {
   public:
     /// The hub created last.
     static MobileInput* instance;
 
-    /// Gun-sight zoom slider.
+    /// The on-screen wheel.
+    engine::Ref<SteeringWheel> steeringWheel;
+    /// The look panel.
+    engine::Ref<TouchPanel> touchPanel;
+    /// Gun-sight zoom slider; shown only in the gun-sight view.
     engine::Ref<engine::Slider> viewZoom;
-    /// Left and right fire buttons.
+    /// Left fire button, shown only in the gun-sight view; the right one always.
     engine::Ref<engine::Button> fireButtonLeft;
     engine::Ref<engine::Button> fireButtonRight;
     /// Target-lock button.
@@ -30,39 +46,58 @@ class MobileInput : public engine::Component {
     engine::Ref<engine::UiRect> frontSight;
     /// Gun-sight reticle overlay.
     engine::Ref<engine::GameObject> reticle;
-    /// The camera-reset button's object.
+    /// The camera-reset button's object; hidden in the gun-sight view.
     engine::Ref<engine::GameObject> cameraReset;
     /// Gun-sight mask overlay.
     engine::Ref<engine::GameObject> mask;
-    /// Last steering and throttle values handed out.
+    /// The pedals and arrow buttons whose holds make up the touch drive axes.
+    engine::Ref<AcceleratorButton> acceleratorButton;
+    engine::Ref<BrakeButton> brakeButton;
+    engine::Ref<LeftButton> leftButton;
+    engine::Ref<RightButton> rightButton;
+    /// Last steering and throttle values handed out (or written by the arrow and pedal
+    /// buttons).
     float horizontal = 0.0f;
     float vertical = 0.0f;
-    /// Look movement this frame, as fractions of the screen size.
+    /// Look movement this frame, as fractions of the screen width and height.
     float viewHorizontal = 0.0f;
     float viewVertical = 0.0f;
+    /// Steering response, evaluated at the absolute axis value; linear by default.
+    AnimationCurve animCurve{{{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}}};
     /// Last raw axis values.
     float hor = 0.0f;
     float ver = 0.0f;
     /// Driving input is frozen.
     bool isGameOver = false;
+    /// Keyboard-and-mouse play: the left mouse button held over the battlefield (not over a
+    /// control) fires as the right fire button would.
+    bool mouseFires = false;
 
     static void DeclareFields(engine::FieldList<MobileInput>& f);
 
-    /// Steering for the drive; 0 once frozen.
+    /// Steering for the drive, shaped by the response curve; 0 once frozen.
     float GetHorizontal();
     /// Throttle for the drive, with a dead zone below 0.2; 0 once frozen.
     float GetVertical();
     /// Look movement this frame.
     float GetViewHorizontal() const { return viewHorizontal; }
     float GetViewVertical() const { return viewVertical; }
-    /// Shows the gun-sight overlay.
+    /// Shows the gun-sight overlay and sets the zoom slider to its maximum.
     void OpenReticle();
-    /// Hides the gun-sight overlay.
+    /// Hides the gun-sight overlay; the slider keeps its value.
     void CloseReticle();
     /// Freezes driving input for the rest of the battle.
     void StopController();
 
   protected:
     void Awake() override;
+    void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
+
+  private:
+    void PublishTouchAxes();
+    void FireWithMouse();
+
+    bool mouseFiring_ = false;  // the left button went down over the battlefield
 };

@@ -2,6 +2,9 @@
 
 #include "cameras/Camera_Distance_CS.h"
 #include "core/Layers.h"
+#include "input/InputSettings.h"
+#include "input/MobileInput.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -20,6 +23,11 @@ Game_Controller_CS* Game_Controller_CS::instance = nullptr;
 void Game_Controller_CS::Awake() {
     if (instance == nullptr) {
         instance = this;
+    }
+    if (useInputSetting) {
+        const engine::Input* input = world().GetSystem<engine::Input>();
+        isMobileInput =
+            InputSettings::IsMobileInput(prefs(), input == nullptr || input->mousePresent());
     }
     auto* physics = world().GetSystem<engine::PhysicsWorld>();
     if (physics == nullptr) {
@@ -42,6 +50,9 @@ void Game_Controller_CS::Awake() {
 void Game_Controller_CS::Start() {
     if (mobileInput) {
         mobileInput->SetActive(isMobileInput);
+    }
+    if (MobileInput::instance != nullptr) {
+        MobileInput::instance->mouseFires = !isMobileInput;
     }
 }
 

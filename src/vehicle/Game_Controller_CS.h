@@ -8,7 +8,8 @@ namespace Halvard::Gearwork {
 class Tank_ID_Control_CS;
 
 /// One per battle scene: sets the collision matrix the tank parts rely on, shows or hides
-/// the touch controls, and builds each tank's TankProp.
+/// the touch controls (and in keyboard-and-mouse play lets the mouse fire), and builds each
+/// tank's TankProp.
 class Game_Controller_CS : public engine::Component {
   public:
     /// The scene's controller: the first one created while no other exists.
@@ -18,10 +19,13 @@ class Game_Controller_CS : public engine::Component {
     bool isMobileInput = false;
     /// Root of the touch-control overlay; may be unset.
     engine::Ref<engine::GameObject> mobileInput;
+    /// Take isMobileInput from the input-mode setting at creation (the battle scene does).
+    bool useInputSetting = false;
 
     static void DeclareFields(engine::FieldList<Game_Controller_CS>& f) {
-        f("isMobileInput", &Game_Controller_CS::isMobileInput)("mobileInput",
-                                                               &Game_Controller_CS::mobileInput);
+        f("isMobileInput", &Game_Controller_CS::isMobileInput)(
+            "mobileInput", &Game_Controller_CS::mobileInput)("useInputSetting",
+                                                             &Game_Controller_CS::useInputSetting);
     }
 
     /// Builds a new TankProp from the tree under `topScript` and stores it there.

@@ -67,10 +67,15 @@ TEST_F(TankModelTest, EveryTankHasACompleteDistinctLook) {
         std::vector<engine::MeshRenderer*> renderers;
         tank->GetComponentsInChildren(renderers);
         EXPECT_EQ(static_cast<int>(renderers.size()), model->rendererCount());
-        EXPECT_GE(renderers.size(), 15u);
+        // A wheeled vehicle (no sprocket) runs on its tyres, without track belts.
+        const bool tracked = tank->transform().Find("MainBody/Sprocket_L") != nullptr;
+        EXPECT_GE(renderers.size(), tracked ? 15u : 12u);
         EXPECT_LE(renderers.size(), 40u);
         for (const char* part : {"MainBody", "Turret_Base", "Cannon_Base", "Barrel_Base",
                                  "Scroll_Track_L", "Scroll_Track_R"}) {
+            if (!tracked && std::string(part).rfind("Scroll_Track", 0) == 0) {
+                continue;
+            }
             std::vector<engine::Transform*> stack{&tank->transform()};
             engine::MeshRenderer* found = nullptr;
             while (!stack.empty() && found == nullptr) {

@@ -1,3 +1,4 @@
+#include "ai/AI.h"
 #include "battle/BattleScenes.h"
 
 #include "battle/VisibleController.h"
@@ -6,8 +7,10 @@
 #include "content/TankModel.h"
 #include "gunnery/Recoil_Brake_CS.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
+#include "vehicle/Drive_Control_CS.h"
 #include "vehicle/MainBody_Setting_CS.h"
 #include "vehicle/Tank_ID_Control_CS.h"
 
@@ -70,8 +73,14 @@ class TankTemplateTest : public ::testing::Test {
     }
     engine::GameObject* Spawn(const std::string& name, const glm::vec3& at, float yaw = 0.0f) {
         auto templ = Find(name);
-        return templ ? scene.world->Instantiate(*templ, at, engine::math::Euler({0, yaw, 0}))
-                     : nullptr;
+        engine::GameObject* tank =
+            templ ? scene.world->Instantiate(*templ, at, engine::math::Euler({0, yaw, 0}))
+                  : nullptr;
+        // An enemy's AI would drive off after the tanks it discovers: these tanks only stand.
+        if (AI* ai = tank != nullptr ? tank->GetComponentInChildren<AI>() : nullptr) {
+            ai->SetEnabled(false);
+        }
+        return tank;
     }
     BattleWorld scene;
 };
@@ -100,7 +109,7 @@ TEST_F(TankTemplateTest, TemplatesCarryTheirCatalogueValues) {
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->fullHP, static_cast<int>(Number(v, "hp")));
         EXPECT_FLOAT_EQ(status->reloadTime, Number(v, "reloadTime"));
-        ASSERT_TRUE(status->mainBody && status->explosionEffect && status->simpleTank);
+        ASSERT_TRUE(status->mainBody && status->explosionEffect);
         EXPECT_FALSE(status->explosionEffect->activeSelf());
         EXPECT_EQ(tank->GetComponent<Halvard::Gearwork::Tank_ID_Control_CS>()->isPlayer,
                   entry.player);
@@ -112,18 +121,28 @@ TEST_F(TankTemplateTest, TemplatesCarryTheirCatalogueValues) {
         ASSERT_NE(body.GetComponent<engine::Rigidbody>(), nullptr);
         ASSERT_NE(body.GetComponent<Halvard::Gearwork::MainBody_Setting_CS>(), nullptr);
         ASSERT_NE(body.GetComponent<engine::MeshRenderer>(), nullptr);
-        SimpleTank& drive = *status->simpleTank;
-        EXPECT_FLOAT_EQ(drive.maxSpeed, Number(v, "topSpeed") * Number(v, "topSpeed"));
-        EXPECT_FLOAT_EQ(drive.turnSpeed, Number(v, "turnSpeed"));
         const auto& look = *v.Find("look");
         const size_t wheels = static_cast<size_t>(Number(look, "roadWheels"));
-        EXPECT_EQ(drive.leftWheelColliders.size(), wheels);
-        EXPECT_EQ(drive.rightWheelColliders.size(), wheels);
-        EXPECT_EQ(drive.visualLeftWheels.size(), wheels + 2);
-        EXPECT_EQ(drive.visualRightWheels.size(), wheels + 2);
-        // The first wheel of a side steers: it is the front one.
-        EXPECT_GT(drive.leftWheelColliders.front()->transform().localPosition().z,
-                  drive.leftWheelColliders.back()->transform().localPosition().z);
+        if (entry.player) {
+            // The player drives on the vehicle-physics drive and its jointed wheels (their
+            // own tests check them), not on the wheeled drive.
+            EXPECT_EQ(status->simpleTank.get(), nullptr);
+            auto* drive = body.GetComponent<Halvard::Gearwork::Drive_Control_CS>();
+            ASSERT_NE(drive, nullptr);
+            EXPECT_FLOAT_EQ(drive->maxSpeed, Number(v, "topSpeed"));
+        } else {
+            ASSERT_TRUE(status->simpleTank);
+            SimpleTank& drive = *status->simpleTank;
+            EXPECT_FLOAT_EQ(drive.maxSpeed, Number(v, "topSpeed") * Number(v, "topSpeed"));
+            EXPECT_FLOAT_EQ(drive.turnSpeed, Number(v, "turnSpeed"));
+            EXPECT_EQ(drive.leftWheelColliders.size(), wheels);
+            EXPECT_EQ(drive.rightWheelColliders.size(), wheels);
+            EXPECT_EQ(drive.visualLeftWheels.size(), wheels + 2);
+            EXPECT_EQ(drive.visualRightWheels.size(), wheels + 2);
+            // The first wheel of a side steers: it is the front one.
+            EXPECT_GT(drive.leftWheelColliders.front()->transform().localPosition().z,
+                      drive.leftWheelColliders.back()->transform().localPosition().z);
+        }
 
         std::vector<Armor*> armour;
         tank->GetComponentsInChildren(armour, true);
@@ -209,8 +228,8 @@ TEST_F(TankTemplateTest, TemplatesCarryTheirCatalogueValues) {
     }
 }
 
-// Dropped on flat ground, every tank settles level on its wheel colliders, with every wheel
-// on the ground and the hull clear of it.
+// Dropped on flat ground, every tank settles level on its wheels (wheel colliders, or the
+// player's jointed wheels), with every wheel on the ground and the hull clear of it.
 TEST_F(TankTemplateTest, EveryTankStandsLevelOnItsWheels) {
     scene.Ground();
     std::vector<std::pair<std::string, engine::GameObject*>> tanks;
@@ -226,11 +245,29 @@ TEST_F(TankTemplateTest, EveryTankStandsLevelOnItsWheels) {
         const engine::Transform& body = status->mainBody->transform();
         const glm::vec3 up = body.up();
         EXPECT_GT(up.y, std::cos(1.5f * engine::math::kDeg2Rad)) << "tilted";
-        for (const auto& wheel : status->simpleTank->leftWheelColliders) {
-            EXPECT_TRUE(wheel->isGrounded());
-        }
-        for (const auto& wheel : status->simpleTank->rightWheelColliders) {
-            EXPECT_TRUE(wheel->isGrounded());
+        if (status->simpleTank) {
+            for (const auto& wheel : status->simpleTank->leftWheelColliders) {
+                EXPECT_TRUE(wheel->isGrounded());
+            }
+            for (const auto& wheel : status->simpleTank->rightWheelColliders) {
+                EXPECT_TRUE(wheel->isGrounded());
+            }
+        } else {
+            std::vector<engine::SphereCollider*> wheels;
+            tank->GetComponentsInChildren(wheels);
+            int roadWheels = 0;
+            int grounded = 0;
+            for (engine::SphereCollider* wheel : wheels) {
+                const engine::Transform& w = wheel->transform();
+                if (w.gameObject().name().rfind("RoadWheel", 0) != 0) {
+                    continue;
+                }
+                ++roadWheels;
+                const float bottom = w.position().y - wheel->radius() * w.lossyScale().x;
+                grounded += std::abs(bottom) < 0.03f;
+            }
+            EXPECT_GE(roadWheels, 8);
+            EXPECT_EQ(grounded, roadWheels);
         }
         // The belly rides clear of the ground, the hull no higher than its wheels allow.
         EXPECT_GT(body.position().y, 0.3f);
@@ -244,7 +281,8 @@ TEST_F(TankTemplateTest, EveryTankStandsLevelOnItsWheels) {
 // and letting go brings it to rest.
 TEST_F(TankTemplateTest, TanksDriveTurnAndStop) {
     scene.Ground();
-    for (const char* name : {"PlayerTank00", "PlayerTank11", "EnemyTank3"}) {
+    // The wheeled drive is the enemies'; the player's drive has tests of its own.
+    for (const char* name : {"EnemyTank0", "EnemyTank4", "EnemyTank3"}) {
         SCOPED_TRACE(name);
         engine::GameObject* tank = Spawn(name, {0.0f, 0.2f, 0.0f});
         auto* status = tank->GetComponent<SimpleTankStatus>();
@@ -336,8 +374,10 @@ TEST_F(TankTemplateTest, TanksSettleOnEverySpawnPointOfTheMap) {
         SCOPED_TRACE(status->gameObject().name());
         const engine::Transform& body = status->mainBody->transform();
         EXPECT_GT(body.up().y, std::cos(2.0f * engine::math::kDeg2Rad));
-        for (const auto& wheel : status->simpleTank->leftWheelColliders) {
-            EXPECT_TRUE(wheel->isGrounded());
+        if (status->simpleTank) {
+            for (const auto& wheel : status->simpleTank->leftWheelColliders) {
+                EXPECT_TRUE(wheel->isGrounded());
+            }
         }
         EXPECT_LT(glm::length(body.gameObject().GetComponent<engine::Rigidbody>()->velocity()),
                   0.1f);

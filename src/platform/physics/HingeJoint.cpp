@@ -30,16 +30,19 @@ Rigidbody* HingeJoint::connectedBody() const {
 void HingeJoint::SetConnectedBody(Rigidbody* body) {
     connectedBody_ = body;
     dirty_ = true;
+    state_->framed = false;
 }
 
 void HingeJoint::SetAnchor(const glm::vec3& anchor) {
     anchor_ = anchor;
     dirty_ = true;
+    state_->framed = false;
 }
 
 void HingeJoint::SetAxis(const glm::vec3& axis) {
     axis_ = axis;
     dirty_ = true;
+    state_->framed = false;
 }
 
 void HingeJoint::OnEnable() {
@@ -53,6 +56,7 @@ void HingeJoint::OnEnable() {
     }
     state_->world = &physics->impl();
     dirty_ = true;
+    state_->framed = false;  // enabled again: joined as the bodies stand now
     physics->impl().RegisterJoint(*this);
 }
 
@@ -147,8 +151,25 @@ void HingeJoint::BeforeStep(PhysicsWorld::Impl& impl, float step) {
         const glm::vec3 y = glm::cross(z, x);
         const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
         const btTransform frame(basis, ToBt(pivot));
+        // The other side's frame: kept from when the joint was first made, so that rebuilding
+        // either body (a collider added, a wheel that grows) keeps the joint where it was.
+        const Transform* otherObject = other != nullptr ? &other->transform() : nullptr;
+        if (!js.framed) {
+            const glm::quat rotation = ToGlm(frame.getRotation());
+            js.otherPivot = otherObject != nullptr ? otherObject->InverseTransformPoint(pivot) : pivot;
+            js.otherBasis = otherObject != nullptr
+                                ? glm::normalize(glm::inverse(otherObject->rotation()) * rotation)
+                                : rotation;
+            js.framed = true;
+        }
+        const glm::vec3 otherPivot =
+            otherObject != nullptr ? otherObject->TransformPoint(js.otherPivot) : js.otherPivot;
+        const glm::quat otherBasis = otherObject != nullptr
+                                         ? glm::normalize(otherObject->rotation() * js.otherBasis)
+                                         : js.otherBasis;
+        const btTransform otherFrame(ToBt(otherBasis), ToBt(otherPivot));
         const btTransform inOwn = ownBody.getWorldTransform().inverse() * frame;
-        const btTransform inOther = otherBody.getWorldTransform().inverse() * frame;
+        const btTransform inOther = otherBody.getWorldTransform().inverse() * otherFrame;
         // Bullet's hinge builds its point rows along and across the arm to each body (its
         // frame offset mode), which keeps a long arm on a light body from stretching.
         js.constraint =

@@ -104,6 +104,10 @@ struct BodyState {
     int wheelCount = 0;  ///< Wheel colliders on this body this step.
     int jointCount = 0;  ///< Joints holding this body; such a body skips continuous collision.
     int version = 0;     ///< Bumped whenever the body's frame (centre of mass) is rebuilt.
+    /// The pose of the body when its state was last seen finite (see GuardBodies).
+    glm::vec3 goodPos{0.0f};
+    glm::quat goodRot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool warnedNonFinite = false;  ///< The one warning about a non-finite state was given.
 };
 
 /// Simulation state of one hinge joint.
@@ -114,6 +118,11 @@ struct JointState {
     Rigidbody* connected = nullptr;
     int ownVersion = -1;
     int connectedVersion = -1;
+    /// The joint frame in the connected object's frame (or the world's) as it was when the
+    /// joint was made, so that a body rebuilt later is joined where it was, not where it is.
+    bool framed = false;
+    glm::vec3 otherPivot{0.0f};
+    glm::quat otherBasis{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// One touching collider pair in a step, lower instance id first.
@@ -148,6 +157,21 @@ struct StartedTouch {
     TouchRecord rec;
     Ref<Collider> a;
     Ref<Collider> b;
+};
+
+/// Bullet's world with each body's spin cap (an infinite angular drag caps it at 0) applied
+/// inside the step, not only after it: the solved spin is capped before it moves the body,
+/// and a body capped at 0 is solved as one that cannot turn at all. So a wheel capped at 0
+/// neither turns nor pushes the ground with the torque still applied to it, and grips like a
+/// braked wheel; a wheel at its cap turns no faster, while its torque still drives the
+/// contact.
+class CappedDynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
 };
 
 // Conversions.
@@ -197,6 +221,12 @@ struct PhysicsWorld::Impl {
     /// Applies pending attachment and shape changes.
     void Flush();
     void Step(World& world, float step);
+    /// Puts every body whose pose, velocities or pending forces are not finite (or beyond
+    /// any size the world holds) back to its last finite pose, at rest and without forces,
+    /// with one warning naming it; bodies found sound remember their pose. Runs before and
+    /// after the simulation of a step, so one body's fault neither enters the solver nor
+    /// stays in the scene.
+    void GuardBodies();
 
     // Queries. The Collect forms give every hit, one per collider, nearest first; the
     // Nearest forms keep only the nearest hit as they go (ties to the collider made first).
@@ -246,7 +276,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    physics_detail::CappedDynamicsWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::array<uint32_t, kLayerCount> collideMask{};

@@ -40,7 +40,66 @@ void ForEachReceiver(GameObject& object, Fn&& fn) {
     }
 }
 
+// The spin cap of a simulated body, or a negative value for one that takes none.
+float SpinCap(const btRigidBody& body) {
+    const auto* info = static_cast<const ObjectInfo*>(body.getUserPointer());
+    const Rigidbody* rb = info != nullptr ? info->body : nullptr;
+    if (rb == nullptr || rb->isKinematic() || !body.isActive()) {
+        return -1.0f;
+    }
+    return std::isfinite(rb->angularDrag()) ? std::max(0.0f, rb->maxAngularVelocity()) : 0.0f;
+}
+
+// The turns a body's constraints leave it free to make (1 free, 0 frozen), per world axis.
+btVector3 FreeTurns(const btRigidBody& body) {
+    const auto* info = static_cast<const ObjectInfo*>(body.getUserPointer());
+    if (info == nullptr || info->body == nullptr) {
+        return body.getAngularFactor();
+    }
+    const RigidbodyConstraints c = info->body->constraints();
+    return btVector3(HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
+                     HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
+                     HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1);
+}
+
 }  // namespace
+
+void physics_detail::CappedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        if (SpinCap(body) != 0.0f) {
+            continue;
+        }
+        // Held still: the contacts and joints are solved with the body unable to turn, so
+        // that a locked wheel slides and grips as a braked one, instead of rolling.
+        const btVector3 force = body.getTotalForce();
+        body.clearForces();
+        body.applyCentralForce(force);
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setAngularFactor(btVector3(0, 0, 0));
+    }
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        body.setAngularFactor(FreeTurns(body));
+    }
+}
+
+void physics_detail::CappedDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const float cap = SpinCap(body);
+        if (cap < 0.0f) {
+            continue;
+        }
+        const btVector3 w = body.getAngularVelocity();
+        const float spin = w.length();
+        if (spin > cap) {
+            body.setAngularVelocity(spin > 0.0f ? w * (cap / spin) : btVector3(0, 0, 0));
+        }
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
 
 void PhysicsWorld::Impl::Step(World& world, float step) {
     (void)world;
@@ -67,8 +126,10 @@ void PhysicsWorld::Impl::Step(World& world, float step) {
     for (size_t i = 0; i < wheels.size(); ++i) {
         wheels[i]->Simulate(*this, step);
     }
+    GuardBodies();
     dynamics.stepSimulation(step, 0);
     AfterStep(step);
+    GuardBodies();
     WriteBack();
     ++steps;
     GatherTouches();

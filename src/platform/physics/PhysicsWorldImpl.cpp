@@ -106,9 +106,16 @@ PhysicsWorld::Impl::Impl()
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics.setGravity(ToBt(gravity));
     dynamics.setForceUpdateAllAabbs(false);
+    // Less of the last step's impulses carried into the next: a heavy hull resting on light
+    // jointed wheels otherwise keeps bobbing on the ground, fed by the warm start.
+    dynamics.getSolverInfo().m_warmstartingFactor = 0.5f;
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     queryObject.setCollisionShape(&querySphere);
+    // Query scratch sized up front, so that a query meeting more candidates than any before
+    // it does not allocate in the middle of a running scene.
+    candidates.reserve(256);
+    overlapScratch.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -222,6 +229,8 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
     const Transform& t = rb.transform();
     st.writtenPos = t.position();
     st.writtenRot = t.rotation();
+    st.goodPos = st.writtenPos;
+    st.goodRot = st.writtenRot;
     st.body->setWorldTransform(BodyFrameFor(st, st.writtenPos, st.writtenRot));
     st.body->setInterpolationWorldTransform(st.body->getWorldTransform());
     st.depth = Depth(t);

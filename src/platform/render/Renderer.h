@@ -67,6 +67,7 @@ class Renderer : public WorldSystem {
   public:
     /// `context` may be null (headless: visibility only). It must outlive the renderer.
     explicit Renderer(GraphicsContext* context = nullptr);
+    /// Detaches every component still registered.
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -106,6 +107,9 @@ class Renderer : public WorldSystem {
     /// The UI overlay drawn on top of everything each frame (null: none).
     void SetOverlaySource(UiOverlaySource* source) { overlay_ = source; }
     /// Shows a graph of the last frames' times in the bottom-left corner.
+    /// Frames that will not be shown (a replay at speed) can skip the drawing: visibility is
+    /// still worked out, as without graphics.
+    void SetDrawingSkipped(bool skipped) { skipDrawing_ = skipped; }
     void SetFrameGraphVisible(bool visible) { frameGraph_ = visible; }
     bool frameGraphVisible() const { return frameGraph_; }
 
@@ -178,12 +182,16 @@ class Renderer : public WorldSystem {
     };
     /// What one view draws.
     struct ViewQueues {
+        /// Sorted by state.
         DrawQueue opaque;
+        /// Sorted back to front.
         DrawQueue transparent;
     };
     /// The sun's shadow map for a frame.
     struct ShadowView {
+        /// False: no shadows this frame.
         bool active = false;
+        /// World to shadow-map clip space, and its frustum's planes.
         glm::mat4 viewProjection{1.0f};
         glm::vec4 planes[6];
         int mapSize = 1024;
@@ -222,6 +230,7 @@ class Renderer : public WorldSystem {
     UiOverlaySource* overlay_ = nullptr;
     UiDrawList overlayList_;
     bool frameGraph_ = false;
+    bool skipDrawing_ = false;
     bool passTiming_ = false;
     bool batching_ = true;
     bool culling_ = true;

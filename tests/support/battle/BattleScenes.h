@@ -107,8 +107,11 @@ inline std::string TankJson(const TankSpec& s) {
             "cannonBase": {"ref": "MainBody/Turret_Base/Cannon_Base"},
             "mainCamera": {"ref": "MainBody/Look_At_Point/Main Camera"}, "lockLayer": )" +
             std::to_string(Layers::Mask(Layers::TankBody)) + "}";
-        extra = R"(,{"name": "Look_At_Point", "position": [0, 2.5, 0], "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10],
+        // The look-at point turned a quarter right: the camera 10 units out along its x
+        // axis is behind the hull, looking ahead and a little down.
+        extra = R"(,{"name": "Look_At_Point", "position": [0, 2.5, 0], "rotation": [0, 90, 0],
+            "children": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [10, 1, 0], "rotation": [10, -90, 0],
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "Camera_Distance_CS"}]}]})";
     } else {
         extra = R"(,{"name": "AI", "components": [

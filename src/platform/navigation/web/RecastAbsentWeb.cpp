@@ -43,6 +43,18 @@ dtStatus dtNavMesh::addTile(unsigned char* /*data*/, int /*dataSize*/, int /*fla
                             dtTileRef /*lastRef*/, dtTileRef* /*result*/) {
     return DT_FAILURE;
 }
+dtStatus dtNavMesh::removeTile(dtTileRef /*ref*/, unsigned char** data, int* dataSize) {
+    if (data != nullptr) {
+        *data = nullptr;
+    }
+    if (dataSize != nullptr) {
+        *dataSize = 0;
+    }
+    return DT_FAILURE;
+}
+dtTileRef dtNavMesh::getTileRefAt(int /*x*/, int /*y*/, int /*layer*/) const {
+    return 0;
+}
 int dtNavMesh::getMaxTiles() const {
     return 0;
 }

@@ -1,0 +1,55 @@
+#include "input/TouchPanel.h"
+
+#include "input/MobileInput.h"
+#include "platform/scene/World.h"
+#include "platform/ui/EventTrigger.h"
+
+void TouchPanel::DeclareFields(engine::FieldList<TouchPanel>& f) {
+    f("isTouchPanel", &TouchPanel::isTouchPanel);
+}
+
+void TouchPanel::Awake() {
+    auto* trigger = GetComponent<engine::EventTrigger>();
+    if (trigger == nullptr) {
+        trigger = gameObject().AddComponent<engine::EventTrigger>();
+    }
+    trigger->pointerDown().Subscribe(*this, [this](const auto& e) { PointerDown(e); });
+    trigger->pointerUp().Subscribe(*this, [this](const auto& e) { PointerUp(e); });
+}
+
+void TouchPanel::PointerDown(const engine::PointerEventData& event) {
+    if (isTouchPanel) {
+        return;
+    }
+    data = &event;
+    isTouchPanel = true;
+}
+
+void TouchPanel::PointerUp(const engine::PointerEventData& event) {
+    (void)event;
+    isTouchPanel = false;
+}
+
+void TouchPanel::Update() {
+    MobileInput* hub = MobileInput::instance;
+    if (hub == nullptr) {
+        return;
+    }
+    const engine::Screen& screen = world().screen();
+    if (isTouchPanel && data != nullptr && screen.width > 0 && screen.height > 0) {
+        hub->viewHorizontal = data->delta.x / static_cast<float>(screen.width);
+        hub->viewVertical = data->delta.y / static_cast<float>(screen.height);
+    } else {
+        hub->viewHorizontal = 0.0f;
+        hub->viewVertical = 0.0f;
+    }
+}
+
+void TouchPanel::OnDisable() {
+    // A hidden panel gets no pointer-up: the hold ends with it.
+    isTouchPanel = false;
+    if (MobileInput* hub = MobileInput::instance) {
+        hub->viewHorizontal = 0.0f;
+        hub->viewVertical = 0.0f;
+    }
+}
