@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/SoundBankSynth.h"
+#include "platform/core/JoiningThread.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -101,7 +102,8 @@ GameApp::~GameApp() {
 bool GameApp::Boot(std::string& error) {
     // The sound bank takes a quarter of a second to synthesise: it builds while the files
     // load and the window opens, and is ready before anything that plays it is made.
-    std::jthread synth([] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
+    engine::JoiningThread synth(
+        [] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
@@ -547,6 +549,9 @@ void GameApp::AddViewer() {
 }
 
 int GameApp::RunWindowed() {
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser();
+#endif
     engine::World& world = *world_;
     engine::Window& window = *window_;
     window.SetEventHandler([this](const void* event) {

@@ -34,6 +34,12 @@ class GameApp {
 
     /// Runs to the end; returns the process exit code.
     int Run();
+#ifdef __EMSCRIPTEN__
+    /// One frame of the browser's main loop (its frame callback).
+    void BrowserFrame();
+    /// Answers a request of the page's test hook: JSON in, JSON out (see GameAppWeb.cpp).
+    std::string BrowserRequest(const std::string& request);
+#endif
 
   private:
     bool Boot(std::string& error);
@@ -49,6 +55,11 @@ class GameApp {
     void AddViewer();
     int RunHeadless();
     int RunWindowed();
+#ifdef __EMSCRIPTEN__
+    // Hands the frame loop to the browser; never returns to main.
+    int RunInBrowser();
+    double lastFrameMs_ = 0.0;
+#endif
     bool SaveScreenshot();
     // "FILE: " in front of errors that concern the scenario file.
     std::string ScenarioPlace(const char* key) const;

@@ -1,5 +1,7 @@
 #include "platform/ads/HouseAdsSettings.h"
 
+#include "platform/core/CharConv.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -22,7 +24,7 @@ std::string_view Trim(std::string_view s) {
 // A finite number in [lo, hi] written in full (no trailing characters).
 bool ReadSeconds(std::string_view text, double lo, double hi, double& out) {
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
         value < lo || value > hi) {
         return false;

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +14,11 @@ namespace engine {
 struct OpenAlMixer::Handles {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+#ifdef __EMSCRIPTEN__
+    void (*renderSamples)(ALCdevice*, void*, int) = nullptr;  // no loopback in the browser
+#else
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
 };
 
 OpenAlMixer::OpenAlMixer() : al_(std::make_unique<Handles>()) {}
@@ -52,6 +58,11 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenDevice(const std::string& name, st
 }
 
 std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenLoopback(int sampleRate, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    error = "the browser's OpenAL has no loopback device";
+    return nullptr;
+#else
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
         error = "the OpenAL loopback extension is missing";
         return nullptr;
@@ -83,6 +94,7 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenLoopback(int sampleRate, std::stri
         return nullptr;
     }
     return mixer;
+#endif
 }
 
 bool OpenAlMixer::Init(void* device, const int* attributes, std::string& error) {

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fmt/format.h>
 
 #include <atomic>
@@ -229,6 +233,15 @@ bool FileIo::WriteAtomically(const fs::path& file, std::string_view bytes, std::
         error = fmt::format("cannot sync directory '{}': {}", dir.string(), ErrnoText(err));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory; the page writes them back to the browser's storage
+    // (IndexedDB, all changed files in one transaction) when asked.
+    EM_ASM({
+        if (Module.tbPersist) {
+            Module.tbPersist();
+        }
+    });
+#endif
     return true;
 }
 

@@ -160,12 +160,14 @@ std::optional<PreferenceStore::ValueMap> Parse(std::string_view text, std::strin
 
 // rename() that fails with EEXIST instead of replacing `to`.
 bool RenameNoReplace(const char* from, const char* to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2; one page writes there
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
+#endif
     // The filesystem lacks RENAME_NOREPLACE; check first (racy, but only this user writes here).
     struct stat st {};
     if (::lstat(to, &st) == 0) {

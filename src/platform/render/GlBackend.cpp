@@ -3,6 +3,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
@@ -12,7 +13,6 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>

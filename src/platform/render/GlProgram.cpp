@@ -1,6 +1,5 @@
 #include "platform/render/GlProgram.h"
-
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <string>
 

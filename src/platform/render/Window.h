@@ -10,6 +10,14 @@ namespace engine {
 
 struct Screen;
 
+#ifdef __EMSCRIPTEN__
+/// Whether windows speak OpenGL ES 3: in the browser they do (WebGL 2).
+inline constexpr bool kWindowIsGles = true;
+#else
+/// Whether windows speak OpenGL ES 3: on desktops they speak OpenGL 3.3 core.
+inline constexpr bool kWindowIsGles = false;
+#endif
+
 /// How a window starts.
 struct WindowOptions {
     std::string title = "Tank Battle";
@@ -36,7 +44,7 @@ class Window : public GraphicsContext {
     int drawableWidth() const override;
     int drawableHeight() const override;
     uint32_t targetFramebuffer() const override { return 0; }
-    bool isGles() const override { return false; }
+    bool isGles() const override { return kWindowIsGles; }
     void SwapBuffers() override;
 
     /// Receives every raw event as a pointer to an SDL_Event (for the input system).

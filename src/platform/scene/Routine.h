@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/BlockPool.h"
+#include "platform/core/Coroutine.h"
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
