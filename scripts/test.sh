@@ -33,5 +33,9 @@ elif [[ "${TB_WEB:-}" == 1 ]] || "$root/scripts/web.sh" ready; then
     "$root/scripts/web.sh" test
 else
     echo "== web toolchain and libraries (the browser test runs from the next run on)"
-    "$root/scripts/web.sh" prepare
+    # Preparing needs the package archive and npm; where they are out of reach the native
+    # results above still stand, and the next run tries again.
+    if ! "$root/scripts/web.sh" prepare; then
+        echo "== web toolchain not prepared on this machine: the browser test did not run" >&2
+    fi
 fi
