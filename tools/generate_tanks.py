@@ -397,7 +397,12 @@ def add_gunnery(turret, entry):
     the combat turret's, so that the two aim alike."""
     aim = turret_values(entry)
     speed = float(entry["shell"]["speed"])
-    parts = {child["name"]: child for child in turret["children"]}
+    parts = {}
+    pending = [turret]
+    while pending:
+        part = pending.pop()
+        parts[part["name"]] = part
+        pending += part.get("children", [])
     parts["Turret_Base"].setdefault("components", []).append({
         "type": "Turret_Horizontal_CS", "Limit_Flag": aim["isLimit"],
         "Max_Left": -aim["minTurretAngle"], "Max_Right": aim["maxTurretAngle"],
@@ -409,16 +414,99 @@ def add_gunnery(turret, entry):
          "Max_Depression": -aim["minCannonAngle"], "Speed_Mag": aim["cannonSpeed"]},
         {"type": "Cannon_Fire_CS", "Reload_Time": float(entry["reloadTime"])}]
     calibre = entry["look"]["gunCalibre"]
-    cannon.setdefault("children", []).append(
+    cannon["children"].append(
         node("Gun_Camera", (-r4(calibre * 2 + 0.2), r4(calibre * 3 + 0.25), 0.6), components=[
             {"type": "Camera", "fieldOfView": GUN_CAMERA_FOV, "nearClipPlane": 0.1,
              "farClipPlane": 900},
             {"type": "Gun_Camera_CS"}]))
-    generator = parts["Barrel_Base"]["children"][0]
+    generator = parts["BulletGenerator"]
     generator["components"] = [
         {"type": "Bullet_Generator_CS", "APBulletTemplate": GUN_SHELL,
          "HEBulletTemplate": GUN_SHELL, "Bullet_Force": speed, "Bullet_Force_HE": speed,
          "Initial_Bullet_Type": 1 if entry["shell"]["kind"] == "HE" else 0}]
+
+
+# ---------------------------------------------------------------------------------------
+# Effects: the tank's sounds, dust and exhaust, and the player's turret and gun motors.
+# ---------------------------------------------------------------------------------------
+EFFECTS_TEMPLATE = "TankEffects"
+MOTOR_SOUND = {"spatialBlend": 1, "minDistance": 5.0, "maxDistance": 300.0,
+               "volume": 0.0, "playOnAwake": False}
+
+
+def find_path(tree, name, prefix=""):
+    """The path of the node called `name` below `tree` (not counting tree itself), or None."""
+    for child in tree.get("children", []):
+        path = prefix + child["name"]
+        if child["name"] == name:
+            return path
+        found = find_path(child, name, path + "/")
+        if found:
+            return found
+    return None
+
+
+def reference_wheels(gear):
+    """The player's engine-sound reference wheels: the rearmost road wheel of each side in
+    the group "RoadWheels" (never a steered one), as (path, radius) per side."""
+    group = gear[0]
+    wheels = {}
+    for suffix in ("L", "R"):
+        name = f"RoadWheel_{suffix}0"
+        path = find_path(group, name, "MainBody/RoadWheels/")
+        radius = None
+        pending = [group]
+        while pending:
+            part = pending.pop()
+            if part["name"] == name:
+                radius = next(c["Radius"] for c in part["components"]
+                              if c["type"] == "Drive_Wheel_CS")
+            pending += part.get("children", [])
+        wheels[suffix] = (path, radius)
+    return wheels
+
+
+def tank_effects(entry, layout, wheels):
+    """The effects template laid out on this hull: dust behind each track at the ground,
+    exhaust at the rear deck, the engine and the track clatter rising to the tank's top
+    speed. `wheels` (the player's) gives the reference wheels whose rim speed they read;
+    an enemy's engine idles and raises no dust, as it has no jointed wheels."""
+    tree = json.loads((ASSETS / "templates" / f"{EFFECTS_TEMPLATE}.json").read_text(
+        encoding="utf-8"))
+    look = layout.look
+    L, W, H = look["hullLength"], look["hullWidth"], look["hullHeight"]
+    places = {"Dust_L": (-layout.trackX, layout.groundY + 0.1, -L / 2),
+              "Dust_R": (layout.trackX, layout.groundY + 0.1, -L / 2),
+              "Exhaust": (W * 0.25, H + 0.05, -L / 2 + 0.3)}
+    engines = [c for c in tree["components"] if c["type"] == "Sound_Control_CS"]
+    for child in tree["children"]:
+        if child["name"] in places:
+            child["position"] = r4([float(x) for x in places[child["name"]]])
+        engines += [c for c in child["components"]
+                    if c["type"] == "Sound_Control_CS" and c.get("Type", 0) == 0]
+    for engine in engines:
+        engine["Max_Velocity"] = float(entry["topSpeed"])
+        if wheels:
+            engine["Left_Wheel_Rigidbody"] = ref(wheels["L"][0])
+            engine["leftRadius"] = wheels["L"][1]
+            engine["Right_Wheel_Rigidbody"] = ref(wheels["R"][0])
+            engine["rightRadius"] = wheels["R"][1]
+    return tree
+
+
+def add_motor_sounds(turret):
+    """The player's turret traverse and gun elevation hum, on the objects that move them."""
+    pending = [turret]
+    while pending:
+        part = pending.pop()
+        kinds = {c["type"] for c in part.get("components", [])}
+        for owner, clip, kind in (("Turret_Horizontal_CS", "turret_motor", 2),
+                                  ("Cannon_Vertical_CS", "gun_motor", 3)):
+            if owner in kinds:
+                part["components"] += [dict({"type": "AudioSource", "clip": clip}, **MOTOR_SOUND),
+                                       {"type": "Sound_Control_CS", "Type": kind}]
+        pending += part.get("children", [])
+# ---------------------------------------------------------------------------------------
 
 
 def battle_template(entry, catalogue, player):
@@ -433,7 +521,7 @@ def battle_template(entry, catalogue, player):
     left_nodes, left = wheel_colliders(layout, drive, -1)
     right_nodes, right = wheel_colliders(layout, drive, 1)
     turret_path = "MainBody/Turret/Turret_Base"
-    cannon_path = "MainBody/Turret/Cannon_Base"
+    cannon_path = "MainBody/Turret/Turret_Base/Cannon_Base"
     camera_path = "MainBody/Look_At_Point/Main Camera"
     calibre = look["gunCalibre"]
 
@@ -469,28 +557,31 @@ def battle_template(entry, catalogue, player):
     else:
         body_components.append({"type": "VisibleController"})
 
-    turret = node("Turret", layout.turret, components=[{"type": "Turret_Finishing_CS"}],
-                  children=[
-        node("Turret_Base", (0, 0, 0), children=turret_plates(entry, layer)),
-        node("Cannon_Base", layout.cannon, components=[{
-            "type": "SimpleCannon", "bullet": "Shell" + entry["template"],
-            "MuzzleFire_Object": catalogue["effects"]["muzzleFlash"],
-            "mainRigidbody": ref("MainBody"), "recoilForce": r4(round(4000 + calibre * 40000, -2)),
-            "isKarl": entry["shell"]["kind"] == "HE"}]),
-        node("Barrel_Base", layout.barrel, components=[
-            {"type": "Recoil_Brake_CS", "Total_Time": 0.8, "Recoil_Length": r4(calibre * 3.5),
-             "Motion_Curve": RECOIL_CURVE}],
-             children=[node("BulletGenerator", layout.muzzle)]),
-    ])
+    # The main turret's parts come nested (the barrel under the gun under the turret base),
+    # positions taken into each parent's frame; the parts carry no rotation of their own.
+    barrel = node("Barrel_Base", [b - c for b, c in zip(layout.barrel, layout.cannon)],
+                  components=[{"type": "Recoil_Brake_CS", "Total_Time": 0.8,
+                               "Recoil_Length": r4(calibre * 3.5),
+                               "Motion_Curve": RECOIL_CURVE}],
+                  children=[node("BulletGenerator", layout.muzzle)])
+    cannon = node("Cannon_Base", layout.cannon, components=[{
+        "type": "SimpleCannon", "bullet": "Shell" + entry["template"],
+        "MuzzleFire_Object": catalogue["effects"]["muzzleFlash"],
+        "mainRigidbody": ref("MainBody"), "recoilForce": r4(round(4000 + calibre * 40000, -2)),
+        "isKarl": entry["shell"]["kind"] == "HE"}], children=[barrel])
+    turret = node("Turret", layout.turret, children=[
+        node("Turret_Base", (0, 0, 0), children=turret_plates(entry, layer) + [cannon])])
     if player:
         add_gunnery(turret, entry)
+        add_motor_sounds(turret)
     discovery = node("DiscoveryCollider", (0, look["hullHeight"] * 0.5, 0),
                      layer=PLAYER_DISCOVERY_LAYER if player else ENEMY_DISCOVERY_LAYER,
                      components=[{"type": "SphereCollider", "isTrigger": True,
                                   "radius": r4(look["hullWidth"] * 0.45)}])
     children = left_nodes + right_nodes + gear + hull_plates(entry, layout, layer,
                                                             over_tracks=not player) + [
-        discovery, turret, explosion_effect(catalogue, look)]
+        discovery, turret, explosion_effect(catalogue, look),
+        tank_effects(entry, layout, reference_wheels(gear) if player else None)]
     top = look["hullHeight"] + look["turretHeight"]
     if player:
         children.append(player_camera(look, top))

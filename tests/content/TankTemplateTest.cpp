@@ -187,7 +187,7 @@ TEST_F(TankTemplateTest, TemplatesCarryTheirCatalogueValues) {
             EXPECT_TRUE(b->explosionObject && b->noExplosionObject);
         }
         scene.world->Destroy(*round);
-        // The turret's tidy-up chained barrel below gun below turret base.
+        // The barrel sits below the gun below the turret base.
         EXPECT_NE(cannonBase->Find("Barrel_Base/BulletGenerator"), nullptr);
 
         // Who aims and who watches.

@@ -74,16 +74,18 @@ class EffectsScene : public ::testing::Test {
     }
 
     /// A sound object of `type` below the tank's body, with its source and clip; motors get
-    /// their stand-in turret or gun on the same object. Activate the tank to wake it.
+    /// their turret or gun on the same object. Activate the tank to wake it.
     Halvard::Gearwork::Sound_Control_CS* AddSound(Tank& tank, int type, float clipSeconds = 1.0f) {
         engine::GameObject& object = world.CreateObject("Sound", &tank.body->transform());
         auto* source = object.AddComponent<engine::AudioSource>();
         source->clip = Clip(clipSeconds);
         source->playOnAwake = true;
+        // The motor components are switched off: the tests set the state their own steps
+        // would compute.
         if (type == 2) {
-            object.AddComponent<Halvard::Gearwork::Turret_Horizontal_CS>();
+            object.AddComponent<Halvard::Gearwork::Turret_Horizontal_CS>()->SetEnabled(false);
         } else if (type == 3) {
-            object.AddComponent<Halvard::Gearwork::Cannon_Vertical_CS>();
+            object.AddComponent<Halvard::Gearwork::Cannon_Vertical_CS>()->SetEnabled(false);
         }
         auto* sound = object.AddComponent<Halvard::Gearwork::Sound_Control_CS>();
         sound->Type = type;

@@ -147,7 +147,7 @@ TEST_F(SoundControlTest, SecondBumpDuringTheClipIsIgnoredAndTheNextAfterItPlays)
 
 class MotorSound : public SoundControlTest, public ::testing::WithParamInterface<int> {
   protected:
-    // The stand-in motor's state, whichever of the two the type follows.
+    // The motor's state, whichever of the two the type follows.
     void SetMotor(Sound_Control_CS& sound, bool moving, float rate) {
         if (GetParam() == 2) {
             sound.turretScript->Is_Moving = moving;
