@@ -86,7 +86,7 @@ std::shared_ptr<engine::Mesh> TrackLink(float pitch, float width, float thicknes
         glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, pitch * 0.5f}),
                     engine::math::kPi * 0.5f, glm::vec3(0.0f, 0.0f, 1.0f));
     out.SetTransform(across);
-    out.Cylinder(thickness * 0.28f, -width * 0.54f, width * 0.54f, 8);
+    out.Cylinder(thickness * 0.28f, -width * 0.54f, width * 0.54f, 6);
     out.Finish();
     library.AddMesh(key, mesh);
     return mesh;
@@ -204,6 +204,8 @@ void TankModel::Awake() {
         }
         renderer->mesh = TrackLink(pitch, trackWidth, trackThickness);
         renderer->sharedMaterial = ContentLook::Tread();
+        // Links lie under the hull, in its shadow: casting their own costs more than it shows.
+        renderer->castShadows = false;
         ++renderers_;
     }
     if (engine::GameObject* left = FindNamed(mainBody->transform(), "Scroll_Track_L")) {

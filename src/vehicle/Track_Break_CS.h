@@ -16,8 +16,10 @@ class Track_Break_CS : public engine::Component {
   public:
     /// Side of the track: 0 left, 1 right.
     int Direction = 0;
+    /// Where the battle HUD keeps its broken-track marker.
+    static constexpr const char* kHudMarker = "BattleHud/PlayerPanel/TrackBroken";
     /// Path of the HUD's broken-track marker, shown when the player's track breaks.
-    std::string Hud_Marker_Path = "BattleHud/PlayerPanel/TrackBroken";
+    std::string Hud_Marker_Path = kHudMarker;
     /// The track of this side has broken.
     bool isBroken = false;
 

@@ -209,6 +209,17 @@ TEST_F(TrackBreakTest, ThePlayersBrokenTrackShowsOnTheHud) {
     }
 }
 
+TEST(TrackBreakHudTest, TheBattleHudHasTheMarkerHiddenWhereThePlatesLookForIt) {
+    VehicleWorld scene;
+    std::string error;
+    auto templ = scene.world->templates().FindTemplate("BattleHud", error);
+    ASSERT_TRUE(templ) << error;
+    scene.world->Instantiate(*templ);
+    const engine::GameObject* marker = scene.world->Find(Track_Break_CS::kHudMarker);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->activeSelf());
+}
+
 TEST_F(TrackBreakTest, WithTheSettingOffTheSameHitOnlyDealsDamage) {
     scene.prefs.SetInt("TrackDamage", 0);
     Make();
