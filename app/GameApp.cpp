@@ -1,6 +1,10 @@
 #include "GameApp.h"
 
 #include "ViewerControls.h"
+#include "ai/AIDebugView.h"
+#include "ai/SpectatorStats.h"
+#include "battle/GameManager.h"
+#include "combat/SimpleTankStatus.h"
 #include "core/PassID.h"
 #include "game/GameTypes.h"
 #include "input/InputSettings.h"
@@ -90,6 +94,9 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
+    // The sound bank takes a quarter of a second to synthesise: it builds while the files
+    // load and the window opens, and is ready before anything that plays it is made.
+    std::jthread synth([] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
@@ -100,8 +107,9 @@ bool GameApp::Boot(std::string& error) {
         }
     }
 
-    // A scenario never touches the player's saved progress unless a file is named.
-    if (scenario_ && options_.prefsPath.empty()) {
+    // A scenario or a spectator battle never touches the player's saved progress unless a
+    // file is named.
+    if ((scenario_ || options_.spectate) && options_.prefsPath.empty()) {
         prefs_ = std::make_unique<engine::PreferenceStore>();
     } else {
         const char* given = options_.prefsPath.empty() ? nullptr : options_.prefsPath.c_str();
@@ -145,6 +153,7 @@ bool GameApp::Boot(std::string& error) {
     if (scenario_ && scenario_->seed && !options_.seedGiven) {
         seed = *scenario_->seed;
     }
+    seed_ = seed;
     world_ = std::make_unique<engine::World>(
         engine::WorldOptions{.seed = seed, .assetsRoot = assets_, .prefs = prefs_.get()});
     world_->screen().version = TB_VERSION;
@@ -171,10 +180,14 @@ bool GameApp::Boot(std::string& error) {
     renderer_ = &world_->AddSystem(std::make_unique<engine::Renderer>(graphics_.get()));
     renderer_->SetOverlaySource(&ui);
     ConfigureRenderer(*renderer_);
-    engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global());
+    synth.join();
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
     world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    // The AI debug view (F3) goes along through every scene.
+    engine::GameObject& debug = world_->CreateObject("AI Debug View");
+    debug.AddComponent<AIDebugView>();
+    world_->DontDestroyOnLoad(debug);
 
     std::string scene = launch->asString();
     if (scenario_) {
@@ -214,6 +227,9 @@ bool GameApp::Boot(std::string& error) {
         error = "scene \"" + scene + "\" could not be loaded (see the log above)";
         return false;
     }
+    if (options_.spectate) {
+        SetUpSpectator();
+    }
     if (!options_.scene.empty() && !scenario_) {
         AddViewer();
     }
@@ -245,6 +261,9 @@ int GameApp::Run() {
         code = RunHeadless();
     } else {
         code = RunWindowed();
+    }
+    if (booted && spectator_) {
+        PrintSpectatorSummary();
     }
     if (logListener != 0) {
         // What the world and the store log on the way out are JSON lines too.
@@ -331,6 +350,21 @@ std::string GameApp::ScenarioPlace(const char* key) const {
 bool GameApp::CheckBattleSetup(const std::string& scene, std::string& error) {
     tank_ = options_.tank ? options_.tank : scenario_ ? scenario_->tank : std::nullopt;
     noEnemy_ = options_.noEnemy || (scenario_ && scenario_->noEnemy);
+    if (options_.spectate) {
+        if (scene != kBattleScene) {
+            error = "--spectate: a spectator battle needs the battle scene (" +
+                    (scenario_ ? "\"scene\": \"" + std::string(kBattleScene) + "\""
+                               : "--scene " + std::string(kBattleScene)) +
+                    ")";
+            return false;
+        }
+        if (noEnemy_) {
+            error = "--spectate: a battle without enemies (" +
+                    std::string(options_.noEnemy ? "--no-enemy" : "\"noEnemy\" in the scenario") +
+                    ") has nothing to watch";
+            return false;
+        }
+    }
     if (!tank_ && !noEnemy_) {
         return true;
     }
@@ -414,6 +448,43 @@ bool GameApp::CreateGraphics(std::string& error) {
     return true;
 }
 
+void GameApp::SetUpSpectator() {
+    // The player's own camera steps aside for a free one high over the battlefield.
+    if (GameManager* manager = GameManager::instance;
+        manager != nullptr && !manager->tankList.empty() && manager->tankList.front()) {
+        SimpleTankStatus& player = *manager->tankList.front();
+        std::vector<engine::Camera*> cameras;
+        player.gameObject().GetComponentsInChildren(cameras);
+        for (engine::Camera* camera : cameras) {
+            camera->SetEnabled(false);
+            if (camera->gameObject().CompareTag("MainCamera")) {
+                camera->gameObject().SetTag("Untagged");
+            }
+        }
+    }
+    engine::GameObject& holder = world_->CreateObject("Spectator");
+    spectator_ = holder.AddComponent<SpectatorStats>();
+    engine::GameObject& view = world_->CreateObject("Spectator Camera", &holder.transform());
+    view.SetTag("MainCamera");
+    view.transform().SetPosition({0.0f, 110.0f, -190.0f});
+    view.transform().SetEulerAngles({32.0f, 0.0f, 0.0f});
+    auto* camera = view.AddComponent<engine::Camera>();
+    camera->farClipPlane = 900.0f;
+    spectatorCamera_ = view.AddComponent<engine::FreeCamera>();
+    spectatorCamera_->moveSpeed = 30.0f;
+}
+
+void GameApp::PrintSpectatorSummary() {
+    engine::Value summary = spectator_->Summary();
+    summary.asObject()["seed"] = engine::Value(seed_);
+    const std::string line = engine::Json::Write(summary);
+    if (runner_) {
+        ScenarioRunner::PrintLine(summary);
+    } else {
+        std::cout << line << std::endl;
+    }
+}
+
 void GameApp::AddViewer() {
     // Shown for a scene named on the command line: frame rate, F10 to quit, and a free
     // camera with a sun when the scene has no camera of its own.
@@ -432,6 +503,7 @@ void GameApp::AddViewer() {
     text->raycastTarget = false;
     text->color = {1.0f, 1.0f, 1.0f, 0.9f};
     controls->label = text;
+    controls->camera = spectatorCamera_;
     if (engine::Camera::Main(*world_) == nullptr) {
         engine::GameObject& viewer = world_->CreateObject("Viewer Camera", &overlay.transform());
         viewer.SetTag("MainCamera");

@@ -3,13 +3,17 @@
 #include "LaunchOptions.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
+#include "platform/core/Object.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+class SpectatorStats;
+
 namespace engine {
+class FreeCamera;
 class GameObject;
 class GraphicsContext;
 class Input;
@@ -36,6 +40,10 @@ class GameApp {
     // Hands the tank and mode to the carrier, as the start menu would.
     bool ApplyBattleSetup(std::string& error);
     bool CreateGraphics(std::string& error);
+    // Makes the loaded battle a spectator battle: a free camera and the battle's figures.
+    void SetUpSpectator();
+    // The spectator battle's figures as one JSON line on stdout.
+    void PrintSpectatorSummary();
     void AddViewer();
     int RunHeadless();
     int RunWindowed();
@@ -48,6 +56,7 @@ class GameApp {
     std::unique_ptr<ScenarioRunner> runner_;
     std::optional<int> tank_;  // the battle set-up asked for
     bool noEnemy_ = false;
+    uint64_t seed_ = 0;  // the seed the world was made with
     std::filesystem::path assets_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     // The graphics context outlives the world and its renderer.
@@ -56,4 +65,6 @@ class GameApp {
     std::unique_ptr<engine::World> world_;
     engine::Input* input_ = nullptr;
     engine::Renderer* renderer_ = nullptr;
+    engine::Ref<SpectatorStats> spectator_;
+    engine::Ref<engine::FreeCamera> spectatorCamera_;
 };

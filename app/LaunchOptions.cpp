@@ -90,6 +90,9 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
                    "(default: the remembered one, else touch without a mouse)")
         ->check(Check([](const std::string& text) { return text == "touch" || text == "keyboard"; },
                       "touch or keyboard"));
+    cli.add_flag("--spectate", options.spectate,
+                 "Watch the battle (--scene 02GameScene): the enemy tanks fight each other and "
+                 "a player's tank that stands still; a JSON summary line at the end");
     std::string seedText;
     cli.add_option("--seed", seedText, "Seed of the game's random source (default 0)")
         ->check(Check(

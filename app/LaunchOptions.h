@@ -44,6 +44,8 @@ struct LaunchOptions {
     /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
     std::string inputMode;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
+    /// Spectator battle: the enemies fight each other and a player's tank that stands still.
+    bool spectate = false;
 };
 
 /// The assets folder: `given` (--assets), else $TANKBATTLE_ASSETS, else the source tree's.

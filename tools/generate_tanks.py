@@ -148,10 +148,13 @@ def showcase_template(entry):
 
 # Collision layers of the tank parts, by the names of the game's layer table: hulls, turrets
 # and their plates, and the wheel colliders (whose rays see the ground but no tank). The
-# enemy AI finds tanks by trigger spheres on layers of their own; it searches the player's.
+# enemy AI finds tanks by trigger spheres on layers of their own: the player's and the other
+# enemies'.
 BODY_LAYER, WHEEL_LAYER = "Tank Body", "Wheels"
 BODY_LAYER_NUMBER = 11
 PLAYER_DISCOVERY_LAYER, ENEMY_DISCOVERY_LAYER = 12, 13
+# The AI discovers the player and the other enemies (its own sphere it recognises and skips).
+DISCOVERY_MASK = (1 << PLAYER_DISCOVERY_LAYER) | (1 << ENEMY_DISCOVERY_LAYER)
 PLATE = 0.2  # armour plate collider thickness
 # Barrel recoil over normalised time: a sharp kick back, then a run out slowing to rest.
 RECOIL_CURVE = [[0.0, 0.0, 12.0, 12.0], [0.12, 1.0, 0.0, 0.0], [0.45, 0.55, -1.2, -1.2],
@@ -163,12 +166,15 @@ def ref(path):
 
 
 def drive_values(entry, layout):
-    """Mass and drive of a tank, from its size and top speed: about 3 m/s² from standstill."""
+    """Mass and drive of a tank, from its size and top speed: about 8 m/s² from standstill.
+    The steered wheels at full lock scrub most of that away, and the AI turns at low throttle
+    and full lock (and backs out at half throttle): with less, a tank facing away from its
+    way, or on a slope, barely turns."""
     look = entry["look"]
     mass = round(600.0 * look["hullLength"] * look["hullWidth"] * look["hullHeight"], -1)
     wheels = 2 * look["roadWheels"]
     rolling = look["roadWheelRadius"] + look["trackThickness"]
-    torque = round(mass * 3.2 * rolling / wheels, -1)
+    torque = round(mass * 8.0 * rolling / wheels, -1)
     return {"mass": mass, "maxTorque": torque, "maxBrakeTorque": round(torque * 3.0, -1),
             "maxSpeed": round(entry["topSpeed"] ** 2, 2), "turnSpeed": entry["turnSpeed"]}
 
@@ -578,9 +584,10 @@ def battle_template(entry, catalogue, player):
         children.append(player_camera(look, top))
     else:
         children.append(node("AI", components=[
-            {"type": "AI", "discoveryLayer": 1 << PLAYER_DISCOVERY_LAYER, "searchRadius": 120.0,
+            {"type": "AI", "discoveryLayer": DISCOVERY_MASK, "searchRadius": 120.0,
              "discoveryCollider": ref("MainBody/DiscoveryCollider"),
              "tankController": ref("MainBody"), "simpleTurret": ref("MainBody/AI")},
+            {"type": "NavMeshAgent", "stoppingDistance": 0.0},
             dict({"type": "SimpleTurret", "turretBase": ref(turret_path),
                   "cannonBase": ref(cannon_path)}, **turret_values(entry))]))
         children.append(node("HealthBar", components=[

@@ -1,15 +1,40 @@
 #include "ai/AI.h"
 
+#include "battle/GameManager.h"
 #include "combat/SimpleTank.h"
 #include "combat/SimpleTankController.h"
 #include "combat/SimpleTankStatus.h"
 #include "combat/SimpleTurret.h"
 #include "platform/core/Random.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/World.h"
 
-#include <vector>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Degrees per radian, as the bearing is computed.
+constexpr float kDegrees = 57.29578f;
+// Squared speed below which the tank counts as standing still.
+constexpr float kStandstillSpeed = 1.0f;
+// Below this bearing (degrees) the tank drives straight on.
+constexpr float kStraightAngle = 5.0f;
+// Another tank's body lies at least this far from this one's.
+constexpr float kSelfDistance = 0.5f;
+// Throttle while backing out.
+constexpr float kReverse = -0.5f;
+// Throttle while circling mad.
+constexpr float kMadThrottle = 0.2f;
+// Mad steering magnitude, and the factor that turns it the other way while backing out.
+constexpr float kMadSteer = 0.15f;
+constexpr float kMadBackSteer = -5.0f;
+
+}  // namespace
 
 void AI::DeclareFields(engine::FieldList<AI>& f) {
     f("discoveryLayer", &AI::discoveryLayer)("searchRadius", &AI::searchRadius)(
@@ -17,7 +42,7 @@ void AI::DeclareFields(engine::FieldList<AI>& f) {
         "startTarget", &AI::startTarget)("tankController", &AI::tankController)(
         "simpleTurret", &AI::simpleTurret)("mainBody", &AI::mainBody)("isStuck", &AI::isStuck)(
         "stuckTime", &AI::stuckTime)("stuckTimer", &AI::stuckTimer)("simpleTank", &AI::simpleTank)(
-        "cornerPos", &AI::cornerPos)("targetPos", &AI::targetPos)(
+        "agent", &AI::agent)("cornerPos", &AI::cornerPos)("targetPos", &AI::targetPos)(
         "targetLocalPos", &AI::targetLocalPos)("targetAngle", &AI::targetAngle)(
         "targetAngleAbs", &AI::targetAngleAbs)("aiState", &AI::aiState)(
         "tankStatus", &AI::tankStatus)("enemyStatus", &AI::enemyStatus)(
@@ -31,12 +56,15 @@ void AI::DeclareFields(engine::FieldList<AI>& f) {
                                                      &AI::checkChaseDistanceWaitTime)(
         "fireMadFireWaitTime", &AI::fireMadFireWaitTime)("checkMadFireDistanceWaitTime",
                                                          &AI::checkMadFireDistanceWaitTime);
+    f.Range("searchRadius", 0.0, 10000.0).Range("stuckTime", 0.0, 3600.0);
     f.Op("StartChase", &AI::StartChase)
+        .Op("StartMad", &AI::StartMad)
         .Op("StartWander", &AI::StartWander)
         .Op("StartDie", &AI::StartDie);
 }
 
 void AI::Awake() {
+    agent = GetComponent<engine::NavMeshAgent>();
     if (!tankController) {
         return;
     }
@@ -57,15 +85,101 @@ void AI::Start() {
 }
 
 void AI::Update() {
-    if (aiState == AIState::Wander) {
-        wanderTimer += time().deltaTime();
+    Drive(time().deltaTime());
+}
+
+void AI::Drive(float deltaTime) {
+    switch (aiState) {
+        case AIState::Mad:
+            StuckCheck(deltaTime);
+            MadDrive();
+            break;
+        case AIState::Chase:
+            StuckCheck(deltaTime);
+            PathDrive();
+            break;
+        case AIState::Wander:
+            wanderTimer += deltaTime;
+            StuckCheck(deltaTime);
+            PathDrive();
+            break;
+        case AIState::None:
+        case AIState::Dead:
+            break;
     }
     // The agent's object rides on the hull.
     transform().SetLocalPositionAndRotation(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
+void AI::StuckCheck(float deltaTime) {
+    if (isStuck) {
+        stuckTimer += deltaTime;
+        if (stuckTimer > stuckTime) {
+            stuckTimer = 0.0f;
+            isStuck = false;
+        }
+        return;
+    }
+    if (simpleTank && simpleTank->tankSpeed < kStandstillSpeed) {
+        stuckTimer += deltaTime;
+    } else {
+        stuckTimer = 0.0f;
+    }
+    if (stuckTimer > stuckTime) {
+        stuckTimer = 0.0f;
+        isStuck = true;
+    }
+}
+
+void AI::PathDrive() {
+    if (!agent || !tankController) {
+        return;
+    }
+    agentPath = agent->path();
+    // Destination reached or no way there: the inputs stay as they are.
+    if (agentPath.cornerCount() < 2) {
+        return;
+    }
+    cornerPos = agentPath.corner(1);
+    const glm::vec3 here = transform().position();
+    targetPos = glm::vec3(cornerPos.x, here.y, cornerPos.z);
+    targetLocalPos = transform().InverseTransformPoint(targetPos);
+    targetAngle = std::atan2(targetLocalPos.x, targetLocalPos.z) * kDegrees;
+    targetAngleAbs = std::abs(targetAngle);
+    SimpleTankController& controller = *tankController;
+    if (isStuck) {
+        // Back out with full lock away from the corner.
+        controller.vertical = kReverse;
+        controller.horizontal = targetAngle > 0.0f ? -1.0f : targetAngle < 0.0f ? 1.0f : 0.0f;
+        return;
+    }
+    controller.vertical = (180.0f - targetAngleAbs) / 180.0f;
+    controller.horizontal = targetAngleAbs < kStraightAngle ? 0.0f
+                            : targetAngle > 0.0f            ? 1.0f
+                                                            : -1.0f;
+}
+
+void AI::MadDrive() {
+    if (!tankController) {
+        return;
+    }
+    SimpleTankController& controller = *tankController;
+    if (isStuck) {
+        controller.vertical = kReverse;
+        controller.horizontal = madDirection * kMadBackSteer;
+        return;
+    }
+    controller.vertical = kMadThrottle;
+    controller.horizontal = madDirection;
+}
+
 void AI::SetTarget(SimpleTankStatus& enemyTank) {
+    // A tank never chases itself (a splash of its own shell), nor a tank with no body.
+    if (&enemyTank == tankStatus.get() || !enemyTank.mainBody) {
+        return;
+    }
     currentEnemyStatus = &enemyTank;
+    chasingTank_ = true;
     target = enemyTank.mainBody;
     StartChase();
 }
@@ -75,11 +189,21 @@ void AI::StartChase() {
         simpleTurret->StartAim(*target);
     }
     aiState = AIState::Chase;
+    StartRoutine(ChaseDestination());
     StartRoutine(ChaseFire());
+    StartRoutine(ChaseDistance());
+}
+
+void AI::StartMad() {
+    aiState = AIState::Mad;
+    madDirection = random().Value() > 0.5f ? kMadSteer : -kMadSteer;
+    StartRoutine(MadFire());
+    StartRoutine(MadDistance());
 }
 
 void AI::StartWander() {
     aiState = AIState::Wander;
+    StartRoutine(WanderStep());
     StartRoutine(Discovery());
 }
 
@@ -91,6 +215,75 @@ void AI::StartDie() {
     if (discoveryCollider) {
         discoveryCollider->SetActive(false);
     }
+    StartRoutine(MarkWreck());
+}
+
+void AI::MoveWanderPoint() {
+    // Wandering, the target is the wander point: never the body of a tank chased before.
+    target = startTarget;
+    if (!target) {
+        return;
+    }
+    engine::Transform& point = target->transform();
+    GameManager* manager = GameManager::instance;
+    if (wanderTimer > moveToPlayerTime) {
+        wanderTimer = 0.0f;
+        moveToPlayerTime = 10.0f;
+        // The registry's first tank is the player's. Without one the step stays sideways.
+        const SimpleTankStatus* player = manager != nullptr && !manager->tankList.empty()
+                                             ? manager->tankList.front().get()
+                                             : nullptr;
+        if (player != nullptr && player->mainBody) {
+            point.SetPosition(player->mainBody->transform().position());
+            return;
+        }
+    }
+    if (!mainBody) {
+        return;
+    }
+    const glm::vec3 right = mainBody->transform().right();
+    const float side = random().Value() > 0.5f ? kWanderStep : -kWanderStep;
+    point.SetPosition(point.position() + right * side);
+}
+
+void AI::Scan() {
+    engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
+    if (physics == nullptr || !mainBody) {
+        return;
+    }
+    const glm::vec3 here = mainBody->transform().position();
+    physics->OverlapSphere(here, searchRadius, static_cast<uint32_t>(discoveryLayer), found_);
+    // Every other tank found is chased in turn: the last one reported stays the target.
+    for (engine::Collider* collider : found_) {
+        enemyStatus = collider->transform().root().gameObject().GetComponent<SimpleTankStatus>();
+        SimpleTankStatus* other = enemyStatus.get();
+        // A wreck is no quarry: only an enemy's discoverable collider goes at its death.
+        if (other == nullptr || !other->isAlive || !other->mainBody) {
+            continue;
+        }
+        if (glm::distance(other->mainBody->transform().position(), here) >= kSelfDistance) {
+            SetTarget(*other);
+        }
+    }
+}
+
+float AI::TargetDistance() const {
+    if (!target) {
+        return -1.0f;
+    }
+    return glm::distance(transform().position(), target->transform().position());
+}
+
+void AI::SetDestinationToTarget() {
+    if (agent && target) {
+        agent->SetDestination(target->transform().position());
+    }
+}
+
+void AI::Fire() {
+    if (tankController) {
+        tankController->Fire();
+    }
 }
 
 engine::Routine AI::AliveCheck() {
@@ -99,8 +292,11 @@ engine::Routine AI::AliveCheck() {
         if (!tankStatus || !tankStatus->isAlive) {
             co_return;
         }
-        if (currentEnemyStatus && !currentEnemyStatus->isAlive) {
+        // A chased tank that died, or whose object is gone altogether, ends the chase.
+        const bool gone = chasingTank_ && !currentEnemyStatus;
+        if (gone || (currentEnemyStatus && !currentEnemyStatus->isAlive)) {
             currentEnemyStatus = nullptr;
+            chasingTank_ = false;
             target = startTarget;
             StartWander();
         }
@@ -108,35 +304,85 @@ engine::Routine AI::AliveCheck() {
     }
 }
 
+engine::Routine AI::MarkWreck() {
+    // The death is carried out in full (the hull made kinematic) after this call returns.
+    co_await engine::NextFixedStep{};
+    engine::NavigationSystem* navigation = world().GetSystem<engine::NavigationSystem>();
+    if (navigation == nullptr || !mainBody) {
+        co_return;
+    }
+    std::vector<engine::Collider*> parts;
+    mainBody->GetComponentsInChildren(parts, true);
+    glm::vec3 lo(std::numeric_limits<float>::max());
+    glm::vec3 hi(std::numeric_limits<float>::lowest());
+    for (const engine::Collider* part : parts) {
+        if (part->isTrigger()) {
+            continue;
+        }
+        const engine::Bounds box = part->bounds();
+        lo = glm::min(lo, box.min());
+        hi = glm::max(hi, box.max());
+    }
+    if (lo.x <= hi.x) {
+        navigation->RebuildArea(lo, hi);
+    }
+}
+
+engine::Routine AI::WanderStep() {
+    while (aiState == AIState::Wander) {
+        MoveWanderPoint();
+        SetDestinationToTarget();
+        randomTargetWaitTime = random().Range(5.0f, 10.0f);
+        co_await engine::WaitSeconds{randomTargetWaitTime};
+    }
+}
+
 engine::Routine AI::Discovery() {
     co_await engine::WaitSeconds{checkEnemyWaitTime};
-    std::vector<engine::Collider*> found;
     while (aiState == AIState::Wander) {
-        engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
-        if (physics != nullptr && mainBody) {
-            const glm::vec3 here = mainBody->transform().position();
-            physics->OverlapSphere(here, searchRadius, static_cast<uint32_t>(discoveryLayer),
-                                   found);
-            // Every other tank found is chased in turn: the last one reported stays the target.
-            for (engine::Collider* collider : found) {
-                enemyStatus =
-                    collider->transform().root().gameObject().GetComponent<SimpleTankStatus>();
-                if (enemyStatus && enemyStatus->mainBody &&
-                    glm::distance(enemyStatus->mainBody->transform().position(), here) >= 0.5f) {
-                    SetTarget(*enemyStatus);
-                }
-            }
-        }
+        Scan();
         co_await engine::WaitSeconds{checkEnemyWaitTime};
+    }
+}
+
+engine::Routine AI::ChaseDestination() {
+    while (aiState == AIState::Chase) {
+        SetDestinationToTarget();
+        co_await engine::WaitSeconds{setChaseTargetWaitTime};
     }
 }
 
 engine::Routine AI::ChaseFire() {
     co_await engine::WaitSeconds{fireChaseWaitTime};
     while (aiState == AIState::Chase) {
-        if (tankController) {
-            tankController->Fire();
-        }
+        Fire();
         co_await engine::WaitSeconds{fireChaseWaitTime};
+    }
+}
+
+engine::Routine AI::ChaseDistance() {
+    while (aiState == AIState::Chase) {
+        const float distance = TargetDistance();
+        if (distance >= 0.0f && distance < kMadDistance) {
+            StartMad();
+        }
+        co_await engine::WaitSeconds{checkChaseDistanceWaitTime};
+    }
+}
+
+engine::Routine AI::MadFire() {
+    co_await engine::WaitSeconds{fireMadFireWaitTime};
+    while (aiState == AIState::Mad) {
+        Fire();
+        co_await engine::WaitSeconds{fireMadFireWaitTime};
+    }
+}
+
+engine::Routine AI::MadDistance() {
+    while (aiState == AIState::Mad) {
+        if (TargetDistance() > kChaseDistance) {
+            StartChase();
+        }
+        co_await engine::WaitSeconds{checkMadFireDistanceWaitTime};
     }
 }

@@ -49,6 +49,7 @@ void SimpleTurret::DeclareFields(engine::FieldList<SimpleTurret>& f) {
 }
 
 void SimpleTurret::Start() {
+    aimHits_.reserve(64);  // a ray across the map meets a few dozen colliders at most
     // The data gives the limits below and above the horizontal; the pitch angle they bound
     // is positive with the barrel down.
     minCannonAngle = -minCannonAngle;
@@ -94,10 +95,16 @@ void SimpleTurret::Update() {
     }
     engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
     if (isPlayer && !isLock && mainCamera && target && physics != nullptr) {
+        // The camera looks over the player's own tank, and a low or steep view sees it under
+        // the centre: its own parts are passed over, as by the lock sweep.
         const engine::Ray ray = mainCamera->ScreenPointToRay(centerPoint);
-        engine::RaycastHit hit;
-        if (physics->Raycast(ray.origin, ray.direction, hit, kAimRange)) {
-            target->transform().SetPosition(hit.point);
+        const engine::Transform& ownRoot = transform().root();
+        physics->RaycastAll(ray.origin, ray.direction, aimHits_, kAimRange);
+        for (const engine::RaycastHit& hit : aimHits_) {
+            if (hit.collider == nullptr || &hit.collider->transform().root() != &ownRoot) {
+                target->transform().SetPosition(hit.point);
+                break;
+            }
         }
     }
     if (!target) {

@@ -96,4 +96,5 @@ class SimpleTurret : public engine::Component {
     engine::Routine SinkTurret();
 
     std::vector<engine::RaycastHit> lockHits_;  // the lock sweep's hits, nearest first
+    std::vector<engine::RaycastHit> aimHits_;   // the aim ray's hits, nearest first
 };

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "ai/AITypes.h"
 #include "battle/BattleTypes.h"
 #include "content/ContentTypes.h"
 #include "core/CoreTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterOptionsTypes(registry);
     RegisterVehicleTypes(registry);
     RegisterBattleTypes(registry);
+    RegisterAITypes(registry);
     RegisterContentTypes(registry);
     RegisterSandboxTypes(registry);
 }

@@ -1,3 +1,4 @@
+#include "ai/AI.h"
 #include "battle/BattleScenes.h"
 
 #include "battle/VisibleController.h"
@@ -73,8 +74,14 @@ class TankTemplateTest : public ::testing::Test {
     }
     engine::GameObject* Spawn(const std::string& name, const glm::vec3& at, float yaw = 0.0f) {
         auto templ = Find(name);
-        return templ ? scene.world->Instantiate(*templ, at, engine::math::Euler({0, yaw, 0}))
-                     : nullptr;
+        engine::GameObject* tank =
+            templ ? scene.world->Instantiate(*templ, at, engine::math::Euler({0, yaw, 0}))
+                  : nullptr;
+        // An enemy's AI would drive off after the tanks it discovers: these tanks only stand.
+        if (AI* ai = tank != nullptr ? tank->GetComponentInChildren<AI>() : nullptr) {
+            ai->SetEnabled(false);
+        }
+        return tank;
     }
     BattleWorld scene;
 };

@@ -118,7 +118,7 @@ bool NavSolid::BlocksColumn(float x, float z, float y0, float y1) const {
     return false;
 }
 
-NavGeometry NavGeometry::Collect(const World& world, uint32_t layerMask) {
+NavGeometry NavGeometry::Collect(const World& world, uint32_t layerMask, uint32_t bodyLayerMask) {
     NavGeometry geometry;
     std::vector<Collider*> colliders;
     for (Transform* root : world.RootTransforms()) {
@@ -129,9 +129,11 @@ NavGeometry NavGeometry::Collect(const World& world, uint32_t layerMask) {
             ((layerMask >> collider->gameObject().layer()) & 1u) == 0) {
             continue;
         }
-        // Colliders that move with a simulated body are vehicles and debris, not ground.
+        // Colliders that move with a simulated body are vehicles and debris, not ground,
+        // unless their layer says they stand still until struck (block walls).
         const Rigidbody* body = collider->GetComponentInParent<Rigidbody>();
-        if (body != nullptr && body->enabled() && !body->isKinematic()) {
+        if (body != nullptr && body->enabled() && !body->isKinematic() &&
+            ((bodyLayerMask >> collider->gameObject().layer()) & 1u) == 0) {
             continue;
         }
         ShapeDesc d;
@@ -262,6 +264,35 @@ uint64_t NavGeometry::Hash() const {
         hash.Add(s.halfSegment);
     }
     return hash.Value();
+}
+
+void NavGeometry::KeepWithin(const glm::vec2& center, const glm::vec2& halfSize) {
+    glm::vec3 lo, hi;
+    if (!Bounds(lo, hi)) {
+        return;
+    }
+    // Slabs from a little beyond the geometry up to the rectangle, as tall as the geometry.
+    const glm::vec3 margin(1.0f);
+    lo -= margin;
+    hi += margin;
+    const glm::vec2 a = center - halfSize;
+    const glm::vec2 b = center + halfSize;
+    auto slab = [this](const glm::vec3& min, const glm::vec3& max) {
+        if (min.x >= max.x || min.z >= max.z) {
+            return;
+        }
+        NavSolid solid;
+        solid.kind = NavSolid::Kind::Box;
+        solid.center = 0.5f * (min + max);
+        solid.halfExtents = 0.5f * (max - min);
+        solid.boundsMin = min;
+        solid.boundsMax = max;
+        solids.push_back(solid);
+    };
+    slab({lo.x, lo.y, lo.z}, {a.x, hi.y, hi.z});
+    slab({b.x, lo.y, lo.z}, {hi.x, hi.y, hi.z});
+    slab({std::max(lo.x, a.x), lo.y, lo.z}, {std::min(hi.x, b.x), hi.y, a.y});
+    slab({std::max(lo.x, a.x), lo.y, b.y}, {std::min(hi.x, b.x), hi.y, hi.z});
 }
 
 int NavGeometry::AddVertex(const glm::vec3& v) {

@@ -45,7 +45,9 @@ class NavGeometry {
 
     /// Collects the active, enabled, non-trigger colliders on `layerMask` layers that move
     /// with no rigid body (or a disabled or kinematic one), depth-first from the roots.
-    static NavGeometry Collect(const World& world, uint32_t layerMask);
+    /// Colliders of simulated bodies count too where their layer is in `bodyLayerMask`:
+    /// loose things that stand where they were put until something knocks them over.
+    static NavGeometry Collect(const World& world, uint32_t layerMask, uint32_t bodyLayerMask = 0);
 
     /// Number of triangles.
     size_t triangleCount() const { return triangles.size() / 3; }
@@ -53,6 +55,10 @@ class NavGeometry {
     bool Bounds(glm::vec3& lo, glm::vec3& hi) const;
     /// A hash of every vertex, triangle and obstacle, in order.
     uint64_t Hash() const;
+
+    /// Makes the ground outside the rectangle `center` ± `halfSize` (x and z) unwalkable by
+    /// solid obstacles around it, with no triangles of their own. Call after collecting.
+    void KeepWithin(const glm::vec2& center, const glm::vec2& halfSize);
 
     /// Appends a triangle of world points.
     void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);

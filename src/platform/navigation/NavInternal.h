@@ -58,6 +58,13 @@ struct NavMesh::Impl {
     glm::vec3 hi{0.0f};
     int tiles = 0;     ///< Tiles in the mesh.
     int polygons = 0;  ///< Polygons in the mesh.
+    /// The tile grid: its corner, tile width, columns and rows, and the most polygons a
+    /// tile may have.
+    glm::vec3 origin{0.0f};
+    float tileWidth = 0.0f;
+    int tilesX = 0;
+    int tilesZ = 0;
+    int maxTilePolys = 0;
     /// The connected piece of ground of each polygon (slot: tileBase[tile index] + polygon).
     std::vector<uint32_t> component;
     /// First slot of each tile index in `component`.
@@ -71,8 +78,8 @@ struct NavMesh::Impl {
 
     /// The nearest polygon within a box of these half sizes around `p`, or 0.
     dtPolyRef Nearest(const glm::vec3& p, const glm::vec3& halfExtents, glm::vec3& onMesh);
-    /// The nearest polygon to where an agent stands: near its feet first, then a few agent
-    /// widths around; 0 when it is farther off than that.
+    /// The nearest polygon to where an agent stands: near its feet first, then up to
+    /// sixteen agent radii around; 0 when it is farther off than that.
     dtPolyRef NearestToAgent(const glm::vec3& p, glm::vec3& onMesh);
     /// The nearest polygon however far: the search box grows until it holds the mesh.
     dtPolyRef NearestAnywhere(const glm::vec3& p, glm::vec3& onMesh);
@@ -90,6 +97,8 @@ struct NavMesh::Impl {
     uint32_t ComponentOf(dtPolyRef ref) const;
     /// Labels the connected pieces of ground, once the tiles are in.
     void LabelComponents();
+    /// Counts the tiles and polygons and finds the box around them.
+    void Measure();
     /// A polygon corridor between two mesh points into `polys`; its count, 0 when none.
     /// `end` becomes the corridor's last point; `partial` tells whether it falls short of
     /// `endRef`, and `truncated` whether only the search limits cut it short.

@@ -289,7 +289,9 @@ dtPolyRef NavMesh::Impl::NearestToAgent(const glm::vec3& p, glm::vec3& onMesh) {
     if (dtPolyRef ref = Nearest(p, glm::vec3(2.0f * r, h, 2.0f * r), onMesh)) {
         return ref;
     }
-    return Nearest(p, glm::vec3(8.0f * r, h, 8.0f * r), onMesh);
+    // A vehicle that coasted off its ground, or was pushed up a slope, still finds its way
+    // back from farther out.
+    return Nearest(p, glm::vec3(16.0f * r, std::max(h, 8.0f * r), 16.0f * r), onMesh);
 }
 
 dtPolyRef NavMesh::Impl::NearestAnywhere(const glm::vec3& point, glm::vec3& onMesh) {
@@ -374,14 +376,19 @@ bool NavMesh::Create(const NavTileSet& set, std::string& error) {
     params.tileWidth = set.tileWidth;
     params.tileHeight = set.tileWidth;
     params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << polyBits;
+    // Every bit the tiles leave goes to the polygons, so that a tile built again with more
+    // polygons than before (ground changed under it) still fits.
+    params.maxPolys = 1 << (22 - tileBits);
     m.mesh.reset(dtAllocNavMesh());
     if (!m.mesh || dtStatusFailed(m.mesh->init(&params))) {
         error = "cannot set up the mesh";
         return false;
     }
-    m.lo = glm::vec3(std::numeric_limits<float>::max());
-    m.hi = glm::vec3(std::numeric_limits<float>::lowest());
+    m.origin = set.origin;
+    m.tileWidth = set.tileWidth;
+    m.tilesX = set.tilesX;
+    m.tilesZ = set.tilesZ;
+    m.maxTilePolys = static_cast<int>(params.maxPolys);
     for (const NavTile& tile : set.tiles) {
         const int size = static_cast<int>(tile.data.size());
         auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
@@ -390,24 +397,112 @@ bool NavMesh::Create(const NavTileSet& set, std::string& error) {
             return false;
         }
         std::memcpy(data, tile.data.data(), tile.data.size());
-        const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
-        m.polygons += header->polyCount;
-        m.lo = glm::min(m.lo, ToGlm(header->bmin));
-        m.hi = glm::max(m.hi, ToGlm(header->bmax));
         // The mesh owns the copy from here; it is ours to free only when refused.
         if (dtStatusFailed(m.mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             error = "two tiles claim the same place";
             return false;
         }
-        ++m.tiles;
     }
+    m.Measure();
     m.query.reset(dtAllocNavMeshQuery());
     if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), nav_detail::kMaxSearchNodes))) {
         error = "cannot set up the query";
         return false;
     }
     m.agent = set.agent;
+    m.LabelComponents();
+    return true;
+}
+
+void NavMesh::Impl::Measure() {
+    tiles = 0;
+    polygons = 0;
+    lo = glm::vec3(std::numeric_limits<float>::max());
+    hi = glm::vec3(std::numeric_limits<float>::lowest());
+    const dtNavMesh& nav = *mesh;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        const dtMeshHeader* header = nav.getTile(i)->header;
+        if (header == nullptr) {
+            continue;
+        }
+        ++tiles;
+        polygons += header->polyCount;
+        lo = glm::min(lo, ToGlm(header->bmin));
+        hi = glm::max(hi, ToGlm(header->bmax));
+    }
+}
+
+bool NavMesh::TilesAround(const glm::vec3& lo, const glm::vec3& hi, NavTileRange& out) const {
+    const Impl& m = *impl_;
+    if (!m.mesh || !(m.tileWidth > 0.0f) || !Finite(&lo.x, 3) || !Finite(&hi.x, 3)) {
+        return false;
+    }
+    const auto column = [&](float v, float origin) {
+        return static_cast<int>(std::floor((v - origin) / m.tileWidth));
+    };
+    out.x0 = std::max(0, column(lo.x, m.origin.x));
+    out.z0 = std::max(0, column(lo.z, m.origin.z));
+    out.x1 = std::min(m.tilesX - 1, column(hi.x, m.origin.x));
+    out.z1 = std::min(m.tilesZ - 1, column(hi.z, m.origin.z));
+    return out.x0 <= out.x1 && out.z0 <= out.z1;
+}
+
+bool NavMesh::ReplaceTiles(const NavTileSet& set, const NavTileRange& range, std::string& error) {
+    Impl& m = *impl_;
+    if (!m.mesh) {
+        error = "the mesh is empty";
+        return false;
+    }
+    // Tiles are found by their column and row: the grid's height does not matter.
+    if (set.origin.x != m.origin.x || set.origin.z != m.origin.z || set.tileWidth != m.tileWidth ||
+        set.tilesX != m.tilesX || set.tilesZ != m.tilesZ) {
+        error = "the tiles are laid out on another grid";
+        return false;
+    }
+    // Everything is checked before the first tile goes, so a refusal changes nothing.
+    for (const NavTile& tile : set.tiles) {
+        if (!range.Contains(tile.x, tile.z)) {
+            continue;
+        }
+        if (std::string why =
+                CheckTile(tile.data.data(), static_cast<int64_t>(tile.data.size()), set);
+            !why.empty()) {
+            error = why;
+            return false;
+        }
+        if (reinterpret_cast<const dtMeshHeader*>(tile.data.data())->polyCount > m.maxTilePolys) {
+            error = "a tile has more polygons than the mesh has room for";
+            return false;
+        }
+    }
+    for (int z = range.z0; z <= range.z1; ++z) {
+        for (int x = range.x0; x <= range.x1; ++x) {
+            if (const dtTileRef ref = m.mesh->getTileRefAt(x, z, 0); ref != 0) {
+                m.mesh->removeTile(ref, nullptr, nullptr);
+            }
+        }
+    }
+    for (const NavTile& tile : set.tiles) {
+        if (!range.Contains(tile.x, tile.z)) {
+            continue;
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
+        if (data == nullptr) {
+            error = "out of memory";
+            return false;
+        }
+        std::memcpy(data, tile.data.data(), tile.data.size());
+        if (dtStatusFailed(m.mesh->addTile(data, static_cast<int>(tile.data.size()),
+                                           DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            error = "a tile does not fit the mesh";
+            m.Measure();
+            m.LabelComponents();
+            return false;
+        }
+    }
+    m.Measure();
     m.LabelComponents();
     return true;
 }

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+struct NavTileRange;
 struct NavTileSet;
 
 /// A navigation mesh ready for queries: the polygons of one map for one agent size, with a
@@ -44,6 +45,15 @@ class NavMesh {
     /// The corners of a path from near `from` to the point of the mesh nearest `to`.
     /// False (an invalid path) when `from` is not on or next to the mesh.
     bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path) const;
+
+    /// The block of tiles whose ground lies within the box from `lo` to `hi` (heights
+    /// ignored); false when the box misses the grid.
+    bool TilesAround(const glm::vec3& lo, const glm::vec3& hi, NavTileRange& out) const;
+    /// Puts the tiles of `range` from `set` (built for the same grid, e.g. by
+    /// NavMeshBuilder::Build with that range) in place of the mesh's own; a tile the set
+    /// lacks has no ground any more. False with a reason when the set does not fit this
+    /// mesh (which is then unchanged).
+    bool ReplaceTiles(const NavTileSet& set, const NavTileRange& range, std::string& error);
 
     /// Appends the outline of every polygon as line segments (two points each), lifted by
     /// `lift` above the surface: the data a debug view draws.

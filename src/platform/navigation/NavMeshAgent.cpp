@@ -14,6 +14,14 @@ namespace engine {
 using nav_detail::Distance2D;
 using nav_detail::ToGlm;
 
+namespace {
+
+// Farther than this (horizontally) from its point on the mesh, an agent's path starts at its
+// own position and leads to that point first.
+constexpr float kOffMeshCorner = 1.0f;
+
+}  // namespace
+
 struct NavMeshAgent::Impl {
     dtPathCorridor corridor;
 };
@@ -174,10 +182,16 @@ void NavMeshAgent::BuildCorners(const glm::vec3& position) {
         path_.Add(here);
         return;
     }
+    // Off its ground (pressed against an obstacle, or coasted past the edge), the way leads
+    // back onto the mesh first: the path starts where the agent really is.
+    const bool off = Distance2D(position, here) > kOffMeshCorner;
     const int count =
         corridor.findCorners(m.cornerVerts.data(), m.cornerFlags.data(), m.cornerRefs.data(),
-                             kMaxPathCorners - 1, m.query.get(), &m.filter);
+                             kMaxPathCorners - (off ? 2 : 1), m.query.get(), &m.filter);
     path_.Clear(status_);
+    if (off) {
+        path_.Add(position);
+    }
     path_.Add(here);
     for (int i = 0; i < count; ++i) {
         path_.Add(ToGlm(&m.cornerVerts[static_cast<size_t>(i) * 3]));

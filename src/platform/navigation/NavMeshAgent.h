@@ -43,7 +43,9 @@ class NavMeshAgent : public Component {
 
     /// The current path, brought up to date with the agent's position: first corner the
     /// agent's position on the mesh, then the corners of the way, last the destination.
-    /// One corner when the destination is reached; none when there is no path.
+    /// An agent more than a unit off the mesh starts from where it is, with its point on the
+    /// mesh as the next corner. One corner when the destination is reached; none when there
+    /// is no path.
     const NavMeshPath& path();
     /// The path as it was last brought up to date, without updating it.
     const NavMeshPath& lastPath() const { return path_; }

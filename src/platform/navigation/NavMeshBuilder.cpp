@@ -348,7 +348,7 @@ uint64_t NavMeshBuilder::Key(uint64_t geometryHash, const NavAgentSettings& agen
 
 bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavAgentSettings& agent,
                            const NavBuildSettings& build, NavTileSet& out, std::string& error,
-                           int threads) {
+                           int threads, const NavTileRange* only) {
     out = NavTileSet{};
     if (std::string bad = CheckSettings(agent, build); !bad.empty()) {
         error = bad;
@@ -419,8 +419,12 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavAgentSettings& 
         for (int i = next++; i < tileCount; i = next++) {
             ctx.firstError.clear();
             const size_t at = static_cast<size_t>(i);
-            BuildTile(shared, i % shared.tilesX, i / shared.tilesX, ctx, tiles[at], polys[at],
-                      errors[at]);
+            const int tx = i % shared.tilesX;
+            const int tz = i / shared.tilesX;
+            if (only != nullptr && !only->Contains(tx, tz)) {
+                continue;
+            }
+            BuildTile(shared, tx, tz, ctx, tiles[at], polys[at], errors[at]);
         }
     };
     const int workers = std::clamp(threads, 1, std::max(1, tileCount));
@@ -454,7 +458,7 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavAgentSettings& 
             out.tiles.push_back(std::move(tiles[at]));
         }
     }
-    if (out.tiles.empty()) {
+    if (out.tiles.empty() && only == nullptr) {
         error = fmt::format("no walkable ground for an agent of radius {} and height {}",
                             agent.radius, agent.height);
         return false;

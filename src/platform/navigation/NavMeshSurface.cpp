@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshSurface.h"
 
+#include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/scene/World.h"
@@ -15,7 +16,8 @@ void NavMeshSurface::DeclareFields(FieldList<NavMeshSurface>& f) {
         "agentClimb", &NavMeshSurface::agentClimb)("agentSlope", &NavMeshSurface::agentSlope)(
         "cellSize", &NavMeshSurface::cellSize)("cellHeight", &NavMeshSurface::cellHeight)(
         "tileSize", &NavMeshSurface::tileSize)("minRegionArea", &NavMeshSurface::minRegionArea)(
-        "layerMask", &NavMeshSurface::layerMask)("mapName", &NavMeshSurface::mapName);
+        "layerMask", &NavMeshSurface::layerMask)("bodyLayerMask", &NavMeshSurface::bodyLayerMask)(
+        "areaSize", &NavMeshSurface::areaSize)("mapName", &NavMeshSurface::mapName);
     f.Op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 
@@ -29,6 +31,16 @@ std::string NavMeshSurface::MapName() const {
     }
     const std::string& scene = world().activeSceneName();
     return scene.empty() ? gameObject().Path() : scene + "/" + gameObject().Path();
+}
+
+NavGeometry NavMeshSurface::CollectGeometry() const {
+    NavGeometry geometry = NavGeometry::Collect(world(), static_cast<uint32_t>(layerMask),
+                                                static_cast<uint32_t>(bodyLayerMask));
+    if (areaSize.x > 0.0f && areaSize.y > 0.0f) {
+        const glm::vec3 at = transform().position();
+        geometry.KeepWithin(glm::vec2(at.x, at.z), 0.5f * areaSize);
+    }
+    return geometry;
 }
 
 NavAgentSettings NavMeshSurface::agentSettings() const {

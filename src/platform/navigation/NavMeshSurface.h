@@ -4,11 +4,14 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
+#include <glm/glm.hpp>
+
 #include <memory>
 #include <string>
 
 namespace engine {
 
+class NavGeometry;
 class NavMesh;
 
 /// Asks for a navigation mesh over the world's static colliders, for one agent size; put it
@@ -32,6 +35,12 @@ class NavMeshSurface : public Component {
     float minRegionArea = 16.0f;
     /// Layers whose colliders count (all by default).
     int layerMask = -1;
+    /// Layers on which colliders of simulated bodies count as well (none by default): loose
+    /// things that stand until knocked over, such as block walls. Vehicles stay out.
+    int bodyLayerMask = 0;
+    /// Only ground within this rectangle (x by z, centred on this object) is walkable; zero:
+    /// all of it. Keeps agents off the map's rim.
+    glm::vec2 areaSize{0.0f};
     /// Name of the map in messages and cache files; empty: scene name and object path.
     std::string mapName;
 
@@ -48,6 +57,8 @@ class NavMeshSurface : public Component {
     /// The map's name as used in messages and cache files.
     std::string MapName() const;
 
+    /// The static geometry the mesh is built from, as the world stands now.
+    NavGeometry CollectGeometry() const;
     /// The settings as records.
     NavAgentSettings agentSettings() const;
     NavBuildSettings buildSettings() const;

@@ -16,6 +16,17 @@ struct NavTile {
     std::vector<uint8_t> data;  ///< The tile's polygons, links and detail triangles.
 };
 
+/// A block of tiles of the grid, both corners included.
+struct NavTileRange {
+    int x0 = 0;  ///< First column.
+    int z0 = 0;  ///< First row.
+    int x1 = 0;  ///< Last column.
+    int z1 = 0;  ///< Last row.
+
+    /// True when tile (x, z) lies in the block.
+    bool Contains(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+};
+
 /// A built navigation mesh as data: what the cache file stores and a NavMesh is made from.
 struct NavTileSet {
     glm::vec3 origin{0.0f};  ///< World corner of tile (0, 0).

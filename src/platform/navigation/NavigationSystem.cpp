@@ -7,6 +7,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavTileSet.h"
 #include "platform/scene/World.h"
 
 #include <algorithm>
@@ -82,8 +83,7 @@ bool NavigationSystem::Build(NavMeshSurface& surface) {
     const NavBuildSettings settings = surface.buildSettings();
 
     const Clock::time_point collectStart = Clock::now();
-    const NavGeometry geometry =
-        NavGeometry::Collect(surface.world(), static_cast<uint32_t>(surface.layerMask));
+    const NavGeometry geometry = surface.CollectGeometry();
     const uint64_t key = NavMeshBuilder::Key(geometry.Hash(), agent, settings);
     stats_.collectSeconds = SecondsSince(collectStart);
     stats_.colliders = geometry.colliderCount;
@@ -144,6 +144,42 @@ bool NavigationSystem::Build(NavMeshSurface& surface) {
     surface.failed_ = false;
     ++generation_;
     building_ = false;
+    return true;
+}
+
+NavMeshSurface* NavigationSystem::ActiveSurface() {
+    for (NavMeshSurface* surface : surfaces_) {
+        if (surface->navMesh() != nullptr) {
+            return surface;
+        }
+    }
+    return nullptr;
+}
+
+bool NavigationSystem::RebuildArea(const glm::vec3& lo, const glm::vec3& hi) {
+    if (activeMesh() == nullptr) {
+        return false;
+    }
+    NavMeshSurface& surface = *ActiveSurface();
+    NavMesh& mesh = *surface.navMesh();
+    // The ground an agent's radius (and a cell) around the change is shaped by it too.
+    const glm::vec3 reach(surface.agentRadius + surface.cellSize);
+    NavTileRange range;
+    if (!mesh.TilesAround(lo - reach, hi + reach, range)) {
+        return false;
+    }
+    const NavGeometry geometry = surface.CollectGeometry();
+    NavTileSet tiles;
+    std::string error;
+    // A few tiles: one thread does them sooner than a pool would start.
+    if (!NavMeshBuilder::Build(geometry, surface.agentSettings(), surface.buildSettings(), tiles,
+                               error, 1, &range) ||
+        !mesh.ReplaceTiles(tiles, range, error)) {
+        Log::Warning("Navigation mesh of map '{}' not brought up to date: {}", surface.MapName(),
+                     error);
+        return false;
+    }
+    ++generation_;
     return true;
 }
 

@@ -66,6 +66,12 @@ class NavigationSystem : public WorldSystem {
     /// Builds or loads the mesh of `surface` now, replacing any it had; false (with one
     /// error naming the map) when no mesh can be built.
     bool Build(NavMeshSurface& surface);
+    /// Brings the mesh agents use up to date where the world changed within the box from
+    /// `lo` to `hi` (a wreck that now stands there, say): the tiles under it are built again
+    /// from the colliders as they are now, and agents re-plan. The cache keeps the mesh of
+    /// the map as it was loaded. False (nothing changed) when there is no mesh or the box
+    /// misses it.
+    bool RebuildArea(const glm::vec3& lo, const glm::vec3& hi);
     /// The mesh agents use, building a waiting surface first; null when there is none.
     NavMesh* activeMesh();
     /// Increases whenever the mesh agents use may have changed; agents re-plan then.
@@ -86,6 +92,9 @@ class NavigationSystem : public WorldSystem {
     void Unregister(NavMeshAgent& agent);
 
   private:
+    // The surface whose mesh agents use, or null.
+    NavMeshSurface* ActiveSurface();
+
     NavigationOptions options_;
     std::filesystem::path cacheDirectory_;
     std::vector<NavMeshSurface*> surfaces_;

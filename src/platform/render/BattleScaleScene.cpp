@@ -11,6 +11,8 @@
 #include "platform/render/RenderResources.h"
 #include "platform/scene/World.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 namespace engine {
@@ -22,6 +24,8 @@ constexpr float kTrackStraight = 4.6f;
 constexpr float kTrackRadius = 0.45f;
 constexpr float kTrackSide = 1.45f;
 constexpr float kWheelRadius = 0.38f;
+// Distance where the track pieces give way to one loop.
+constexpr float kTrackDetail = 50.0f;
 constexpr float kCameraDistance = 135.0f;
 constexpr float kCameraHeight = 28.0f;
 
@@ -54,18 +58,45 @@ std::shared_ptr<Mesh> RoofMesh() {
     return m;
 }
 
-// A track piece seen from afar: a box without the two faces that touch its neighbours.
-std::shared_ptr<Mesh> FarTrackPieceMesh() {
-    auto m = MeshBuilder::Box();
-    // The box's faces come as quads in the order +Z, -Z, +X, -X, +Y, -Y.
-    m->positions.erase(m->positions.begin(), m->positions.begin() + 8);
-    m->normals.erase(m->normals.begin(), m->normals.begin() + 8);
-    m->uvs.erase(m->uvs.begin(), m->uvs.begin() + 8);
-    m->indices.erase(m->indices.begin(), m->indices.begin() + 12);
-    for (uint32_t& i : m->indices) {
-        i -= 8;
+// A whole track loop in one mesh, for far away: a thin box along each of a few straight
+// pieces of the loop, so the wheels still show inside it.
+std::shared_ptr<Mesh> TrackLoopMesh() {
+    constexpr int kArcSegments = 6;
+    const float half = kTrackStraight * 0.5f;
+    std::vector<glm::vec2> points;  // (z, y) round the loop
+    points.emplace_back(half, -kTrackRadius);
+    for (int i = 0; i <= kArcSegments; ++i) {
+        const float t = math::kPi * static_cast<float>(i) / kArcSegments;
+        points.emplace_back(-half - kTrackRadius * std::sin(t), -kTrackRadius * std::cos(t));
     }
-    m->SetName("track piece far");
+    for (int i = 0; i <= kArcSegments; ++i) {
+        const float t = math::kPi * static_cast<float>(i) / kArcSegments;
+        points.emplace_back(half + kTrackRadius * std::sin(t), kTrackRadius * std::cos(t));
+    }
+    const auto unit = MeshBuilder::Box();
+    auto m = std::make_shared<Mesh>("track loop");
+    for (size_t i = 0; i < points.size(); ++i) {
+        const glm::vec2 a = points[i];
+        const glm::vec2 b = points[(i + 1) % points.size()];
+        const glm::vec2 d = b - a;
+        const float length = glm::length(d);
+        if (length < 1e-4f) {
+            continue;
+        }
+        const glm::vec2 mid = (a + b) * 0.5f;
+        glm::mat4 t = glm::translate(glm::mat4(1.0f), {0.0f, mid.y, mid.x});
+        t = glm::rotate(t, -std::atan2(d.y, d.x), glm::vec3(1.0f, 0.0f, 0.0f));
+        t = glm::scale(t, {0.5f, 0.06f, length + 0.02f});
+        const auto base = static_cast<uint32_t>(m->positions.size());
+        for (size_t v = 0; v < unit->positions.size(); ++v) {
+            m->positions.push_back(glm::vec3(t * glm::vec4(unit->positions[v], 1.0f)));
+            m->normals.push_back(glm::normalize(glm::vec3(t * glm::vec4(unit->normals[v], 0.0f))));
+            m->uvs.push_back(unit->uvs[v]);
+        }
+        for (const uint32_t index : unit->indices) {
+            m->indices.push_back(base + index);
+        }
+    }
     m->MarkDirty();
     return m;
 }
@@ -77,9 +108,9 @@ struct BattleScaleScene::Palette {
     std::shared_ptr<Mesh> box = RenderResources::Global().FindMesh("box");
     std::shared_ptr<Mesh> cylinder = RenderResources::Global().FindMesh("cylinder");
     std::shared_ptr<Mesh> wheelFar = MeshBuilder::Cylinder(0.5f, 2.0f, 8);
-    std::shared_ptr<Mesh> trackFar = FarTrackPieceMesh();
     std::shared_ptr<Mesh> roof = RoofMesh();
     std::shared_ptr<Mesh> rock = MeshBuilder::Sphere(0.5f, 8, 6);
+    std::shared_ptr<Mesh> trackLoop = TrackLoopMesh();
     std::shared_ptr<Material> paint = std::make_shared<Material>("paint");
     std::shared_ptr<Material> steel =
         std::make_shared<Material>("steel", glm::vec4(0.32f, 0.33f, 0.34f, 1.0f));
@@ -157,16 +188,24 @@ void BattleScaleScene::BuildTank(const Palette& p, const glm::vec3& center, floa
             tank.wheels.push_back(&wheel.transform());
         }
         for (int i = 0; i < trackPiecesPerSide; ++i) {
-            // Track pieces are kept at every distance (together they make the dark band
-            // along the tank's side), with fewer faces far away.
             GameObject& piece = Part(tank.root, "Track Piece", p.box, p.track, {x, 0, 0}, {},
                                      {0.5f, 0.06f, 0.13f}, glm::vec4(1.0f));
             if (detailMeshes) {
-                auto* r = piece.GetComponent<MeshRenderer>();
-                r->lodMesh = p.trackFar;
-                r->lodDistance = 30.0f;
+                // Far away the loop below stands in for the pieces.
+                piece.GetComponent<MeshRenderer>()->lodDistance = kTrackDetail;
             }
             tank.track.push_back(&piece.transform());
+        }
+        if (detailMeshes) {
+            // Beyond a few dozen metres the moving pieces cannot be told apart: one still
+            // loop stands in for them from there on.
+            GameObject& loop =
+                Part(tank.root, "Track Loop", nullptr, nullptr, {x, 0, 0}, {}, glm::vec3(1), {});
+            auto* r = loop.AddComponent<MeshRenderer>();
+            r->lodMesh = p.trackLoop;
+            r->sharedMaterial = p.track;
+            r->lodDistance = kTrackDetail;
+            ++rendererCount_;
         }
     }
     tanks_.push_back(std::move(tank));

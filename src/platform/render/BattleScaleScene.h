@@ -21,13 +21,17 @@ class Transform;
 /// camera and sun. Needs nothing of the game.
 class BattleScaleScene : public Component {
   public:
+    /// Tank-like groups driving round the village.
     int tanks = 10;
     /// Road wheels on each side of a tank.
     int wheelsPerSide = 8;
     /// Track pieces in each of a tank's two loops.
     int trackPiecesPerSide = 80;
+    /// Houses (each a body and a roof) in a grid in the middle.
     int buildings = 60;
+    /// Wall segments on a ring round the village.
     int walls = 100;
+    /// Rocks scattered in the fields beyond.
     int rocks = 100;
     /// Village objects are marked static, so they are merged into static batches.
     bool staticVillage = true;
@@ -37,8 +41,10 @@ class BattleScaleScene : public Component {
     bool driving = true;
     /// Degrees per second the camera circles the village (0: it stays).
     float cameraOrbitSpeed = 0.0f;
+    /// Seed of the village's layout and the tanks' colours and circles.
     int seed = 11;
 
+    /// The fields data files may set.
     static void DeclareFields(FieldList<BattleScaleScene>& f);
 
     /// Mesh renderers the scene made.

@@ -59,7 +59,8 @@ void DrawQueue::Reserve(size_t items) {
     }
 }
 
-void DrawQueue::Add(const DrawKey& key, const glm::mat4& m, const glm::vec4& tint, float distance) {
+void DrawQueue::Add(const DrawKey& key, const glm::mat4& m, const glm::vec4& tint, float distance,
+                    bool background) {
     Item& item = items_.emplace_back();
     item.key = key;
     for (int r = 0; r < 3; ++r) {
@@ -67,6 +68,7 @@ void DrawQueue::Add(const DrawKey& key, const glm::mat4& m, const glm::vec4& tin
     }
     item.instance.tint = tint;
     item.distance = distance;
+    item.background = background;
 }
 
 void DrawQueue::Build(bool backToFront, bool merge, std::vector<InstanceData>& instances) {
@@ -84,6 +86,9 @@ void DrawQueue::Build(bool backToFront, bool merge, std::vector<InstanceData>& i
         });
     } else {
         std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            if (items_[a].background != items_[b].background) {
+                return items_[b].background;
+            }
             const auto ta = Tie(items_[a].key);
             const auto tb = Tie(items_[b].key);
             return ta != tb ? ta < tb : a < b;

@@ -58,7 +58,10 @@ class DrawQueue {
     /// Makes room for `items` objects, so filling the queue allocates nothing.
     void Reserve(size_t items);
     /// Queues one object with its model matrix, tint and distance from the camera.
-    void Add(const DrawKey& key, const glm::mat4& model, const glm::vec4& tint, float distance);
+    /// `background` objects (ground, terrain: large and behind most others) draw after the
+    /// rest in opaque queues, so the depth test spares the pixels others cover.
+    void Add(const DrawKey& key, const glm::mat4& model, const glm::vec4& tint, float distance,
+             bool background = false);
     /// Sorts the queued objects into batches and appends their instance data to
     /// `instances`, where the batches' first instances point. Without `merge` every object
     /// is a batch of its own.
@@ -74,6 +77,7 @@ class DrawQueue {
         DrawKey key;
         InstanceData instance;
         float distance;
+        bool background;
     };
     std::vector<Item> items_;
     std::vector<uint32_t> order_;

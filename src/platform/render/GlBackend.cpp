@@ -150,6 +150,7 @@ struct GlBackend::Impl {
     Target msaa;   // multisampled scene, resolved into `scene`
     Target bloomA;
     Target bloomB;
+    Target bloomQuarter;  // the window's picture at a quarter of its size
     int targetWidth = 0;
     int targetHeight = 0;
     int msaaSamples = 0;
@@ -198,6 +199,12 @@ struct GlBackend::Impl {
     void BuildDome();
     void DrawSky(const Frame& f, const Renderer::View& v);
     void DrawParticles(const Frame& f, const Renderer::View& v);
+    void BeginWindowPass(int width, int height);
+    // Bright pass from `source` (its drawn part and texel size) and blur into bloomB;
+    // returns the part of bloomB that holds the glow.
+    glm::vec4 BlurBloom(const Frame& f, GLuint source, const glm::vec4& sourceRect,
+                        const glm::vec2& sourceTexel, int bloomWidth, int bloomHeight);
+    void GlowOverWindow(const Frame& f, int width, int height);
     void PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom, int width,
                      int height);
     void DrawOverlay(const UiDrawList& list, int width, int height);
@@ -303,6 +310,7 @@ void GlBackend::Impl::Shutdown() {
     DestroyTarget(msaa);
     DestroyTarget(bloomA);
     DestroyTarget(bloomB);
+    DestroyTarget(bloomQuarter);
     for (UiTexture& t : uiTextures) {
         glDeleteTextures(1, &t.texture);
     }
@@ -395,6 +403,7 @@ void GlBackend::Impl::EnsureTargets(int width, int height, int samples, bool blo
         DestroyTarget(msaa);
         DestroyTarget(bloomA);
         DestroyTarget(bloomB);
+        DestroyTarget(bloomQuarter);
         targetWidth = width;
         targetHeight = height;
     }
@@ -447,6 +456,7 @@ void GlBackend::Impl::EnsureTargets(int width, int height, int samples, bool blo
                     std::max(1, height / kBloomDivisor));
         colorTarget(bloomB, std::max(1, width / kBloomDivisor),
                     std::max(1, height / kBloomDivisor));
+        colorTarget(bloomQuarter, std::max(1, width / 4), std::max(1, height / 4));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -1043,41 +1053,22 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom,
-                                  int width, int height) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(emptyVao);
-    const glm::vec4 sceneRect = SourceRect(drawnWidth, drawnHeight, scene.width, scene.height);
-    if (!bloom) {
-        // Scaled up with bilinear filtering straight into the window.
-        const GlProgram& up = Program(ShaderId::Upscale);
-        glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
-        glViewport(0, 0, width, height);
-        up.Use();
-        glUniform4fv(up[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
-        glBindTexture(GL_TEXTURE_2D, scene.color);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++f.stats.drawCalls;
-        f.stats.stateChanges += 4;
-        glBindVertexArray(0);
-        return;
-    }
-    // Bright parts at an eighth of the drawn size, blurred once, added back while scaling
-    // up: three passes, as each pass that reads the one before costs a wait.
-    const int bw = std::max(1, drawnWidth / kBloomDivisor);
-    const int bh = std::max(1, drawnHeight / kBloomDivisor);
+glm::vec4 GlBackend::Impl::BlurBloom(const Frame& f, GLuint source, const glm::vec4& sourceRect,
+                                     const glm::vec2& sourceTexel, int bloomWidth,
+                                     int bloomHeight) {
+    // Bright parts at an eighth of the drawn size, blurred once: two small passes, as each
+    // pass that reads the one before costs a wait.
+    const int bw = std::max(1, bloomWidth);
+    const int bh = std::max(1, bloomHeight);
     const glm::vec4 bloomRect = SourceRect(bw, bh, bloomA.width, bloomA.height);
     const GlProgram& bright = Program(ShaderId::BrightPass);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA.fbo);
     glViewport(0, 0, bw, bh);
     bright.Use();
     glUniform1f(bright[Uniform::Threshold], f.settings.bloomThreshold);
-    glUniform4fv(bright[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
-    glUniform2f(bright[Uniform::Step], 1.0f / static_cast<float>(scene.width),
-                1.0f / static_cast<float>(scene.height));
-    glBindTexture(GL_TEXTURE_2D, scene.color);
+    glUniform4fv(bright[Uniform::SourceRect], 1, glm::value_ptr(sourceRect));
+    glUniform2f(bright[Uniform::Step], sourceTexel.x, sourceTexel.y);
+    glBindTexture(GL_TEXTURE_2D, source);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     const GlProgram& blur = Program(ShaderId::Blur);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomB.fbo);
@@ -1088,9 +1079,81 @@ void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeigh
     glBindTexture(GL_TEXTURE_2D, bloomA.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     f.stats.drawCalls += 2;
-    const GlProgram& composite = Program(ShaderId::Composite);
+    f.stats.stateChanges += 12;
+    return bloomRect;
+}
+
+void GlBackend::Impl::GlowOverWindow(const Frame& f, int width, int height) {
+    // The scene is in the window already. A filtered copy at a quarter of its size feeds
+    // the bright pass (copying only what the small target needs), and the blurred glow is
+    // blended on top: no pass reads or writes every pixel but the last.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context->targetFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bloomQuarter.fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, bloomQuarter.width, bloomQuarter.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindVertexArray(emptyVao);
+    const glm::vec4 quarterRect = SourceRect(bloomQuarter.width, bloomQuarter.height,
+                                             bloomQuarter.width, bloomQuarter.height);
+    const glm::vec4 bloomRect = BlurBloom(f, bloomQuarter.color, quarterRect,
+                                          {1.0f / static_cast<float>(bloomQuarter.width),
+                                           1.0f / static_cast<float>(bloomQuarter.height)},
+                                          width / kBloomDivisor, height / kBloomDivisor);
+    const GlProgram& glow = Program(ShaderId::Glow);
     glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
     glViewport(0, 0, width, height);
+    glow.Use();
+    glUniform1f(glow[Uniform::BloomIntensity], f.settings.bloomIntensity);
+    glUniform4fv(glow[Uniform::BloomRect], 1, glm::value_ptr(bloomRect));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloomB.color);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    ++f.stats.drawCalls;
+    f.stats.stateChanges += 10;
+    glBindVertexArray(0);
+}
+
+void GlBackend::Impl::BeginWindowPass(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, context->targetFramebuffer());
+    glViewport(0, 0, width, height);
+    // Every pixel is about to be written: a clear tells the driver not to read the old
+    // frame back in first, which a software rasteriser would do tile by tile.
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlBackend::Impl::PostProcess(const Frame& f, int drawnWidth, int drawnHeight, bool bloom,
+                                  int width, int height) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao);
+    const glm::vec4 sceneRect = SourceRect(drawnWidth, drawnHeight, scene.width, scene.height);
+    if (!bloom) {
+        // Scaled up with bilinear filtering straight into the window.
+        const GlProgram& up = Program(ShaderId::Upscale);
+        BeginWindowPass(width, height);
+        up.Use();
+        glUniform4fv(up[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++f.stats.drawCalls;
+        f.stats.stateChanges += 4;
+        glBindVertexArray(0);
+        return;
+    }
+    const glm::vec4 bloomRect =
+        BlurBloom(f, scene.color, sceneRect,
+                  {1.0f / static_cast<float>(scene.width), 1.0f / static_cast<float>(scene.height)},
+                  drawnWidth / kBloomDivisor, drawnHeight / kBloomDivisor);
+    const bool exact = drawnWidth == width && drawnHeight == height;
+    const GlProgram& composite = Program(exact ? ShaderId::CompositeExact : ShaderId::Composite);
+    BeginWindowPass(width, height);
     composite.Use();
     glUniform1f(composite[Uniform::BloomIntensity], f.settings.bloomIntensity);
     glUniform4fv(composite[Uniform::SourceRect], 1, glm::value_ptr(sceneRect));
@@ -1233,9 +1296,12 @@ void GlBackend::DrawFrame(const Frame& f) {
     const int samples =
         f.quality.msaaSamples > 1 ? std::min(f.quality.msaaSamples, s.maxSamples) : 0;
     const bool bloom = f.quality.bloom;
-    // Straight into the window unless something comes after the 3D view.
-    const bool offscreen = samples > 1 || bloom || drawnWidth != width || drawnHeight != height;
-    if (offscreen) {
+    const bool fullSize = drawnWidth == width && drawnHeight == height;
+    // Straight into the window unless it must be resolved or scaled up; bloom over a full
+    // size picture is blended on top of it there.
+    const bool glowOnTop = bloom && samples <= 1 && fullSize;
+    const bool offscreen = samples > 1 || !fullSize || (bloom && !glowOnTop);
+    if (offscreen || bloom) {
         s.EnsureTargets(width, height, samples, bloom);
     }
 
@@ -1300,6 +1366,9 @@ void GlBackend::DrawFrame(const Frame& f) {
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         s.PostProcess(f, drawnWidth, drawnHeight, bloom, width, height);
+        s.Mark(RenderPass::Post);
+    } else if (glowOnTop) {
+        s.GlowOverWindow(f, width, height);
         s.Mark(RenderPass::Post);
     }
     if (f.overlay != nullptr) {

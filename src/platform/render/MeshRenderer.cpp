@@ -41,10 +41,11 @@ void MeshRenderer::Awake() {
 }
 
 Bounds MeshRenderer::bounds() const {
-    if (!mesh) {
+    const Mesh* shape = mesh ? mesh.get() : lodMesh.get();
+    if (shape == nullptr) {
         return Bounds{transform().position(), glm::vec3(0.0f)};
     }
-    return mesh->bounds().Transformed(transform().localToWorldMatrix());
+    return shape->bounds().Transformed(transform().localToWorldMatrix());
 }
 
 void MeshRenderer::OnEnable() {

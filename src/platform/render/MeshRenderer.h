@@ -33,7 +33,8 @@ class MeshRenderer : public Component {
     /// the scene is drawn ("static" in data files).
     bool isStatic = false;
     /// Drawn instead of `mesh` beyond `lodDistance` (scaled by the quality level); when
-    /// null, nothing is drawn beyond that distance.
+    /// null, nothing is drawn beyond that distance. With no `mesh`, the renderer is a far
+    /// stand-in drawn only beyond it (one band for a track of many pieces).
     std::shared_ptr<Mesh> lodMesh;
     /// Distance from the camera in world units where `lodMesh` takes over; 0: never.
     float lodDistance = 0.0f;
@@ -48,7 +49,7 @@ class MeshRenderer : public Component {
 
     /// True while some enabled camera sees the renderer (updated once per frame).
     bool isVisible() const { return visible_; }
-    /// The box around the mesh in world space (as of the last frame's update).
+    /// The box around the mesh (or the far mesh, without one) in world space.
     Bounds bounds() const;
 
   protected:

@@ -31,13 +31,14 @@ QualitySettings DefaultQualitySettings(RenderQuality level, bool softwareRendere
             break;
     }
     if (softwareRenderer && level == RenderQuality::High) {
-        // On a software rasteriser multisampling alone costs more than the rest of the
-        // frame and four shadow lookups double the lighting; drawing at three quarters and
-        // scaling up keeps per-pixel light, shadows, fog and bloom affordable.
+        // Measured on a software rasteriser: multisampling alone costs more than the rest
+        // of the frame, a 2048 shadow map a third of it, four shadow lookups and sunlight
+        // per pixel a sixth each; what stays (shadows, fog, bloom) is affordable. Drawing
+        // at three quarters saves less than scaling up costs, except in crowded views.
         q.msaaSamples = 0;
         q.shadowMapSize = 1024;
         q.shadowTaps = 1;
-        q.renderScale = 0.75f;
+        q.pixelLighting = false;
         q.minimumPixels = 1.0f;
     }
     return q;

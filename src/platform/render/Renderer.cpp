@@ -26,6 +26,8 @@ namespace engine {
 
 namespace {
 constexpr float kMinimumScale = 0.25f;
+// Renderers this large (bounding radius) are ground or terrain: drawn after the rest.
+constexpr float kBackgroundRadius = 100.0f;
 
 // Cores this process may run on (a process pinned to two cores counts two).
 int UsableCores() {
@@ -308,7 +310,7 @@ void Renderer::BuildShadowView() {
 }
 
 const Mesh* Renderer::MeshAt(const MeshRenderer& r, float distance) const {
-    if (r.lodDistance > 0.0f && distance > r.lodDistance * qualitySettings_.lodScale) {
+    if (distance > r.lodDistance * qualitySettings_.lodScale && (r.lodDistance > 0.0f || !r.mesh)) {
         return r.lodMesh.get();
     }
     return r.mesh.get();
@@ -378,7 +380,7 @@ void Renderer::CullDynamic(bool drawing) {
     for (MeshRenderer* r : renderers_) {
         r->worldBounds_ = r->bounds();
         bool visible = false;
-        if (!r->mesh || r->mesh->indices.empty()) {
+        if ((!r->mesh || r->mesh->indices.empty()) && !r->lodMesh) {
             NoteVisibility(*r, false);
             continue;
         }
@@ -387,6 +389,7 @@ void Renderer::CullDynamic(bool drawing) {
         const Material* material = r->drawnMaterial();
         const bool opaque = material == nullptr || material->blend == BlendMode::Opaque;
         const glm::mat4* model = nullptr;
+        const bool background = glm::length(b.extents) > kBackgroundRadius;
         for (size_t i = 0; i < views_.size(); ++i) {
             const View& v = views_[i];
             if ((v.mask & layerBit) == 0) {
@@ -406,7 +409,7 @@ void Renderer::CullDynamic(bool drawing) {
             }
             const glm::vec4 tint = material != nullptr ? material->color : glm::vec4(1.0f);
             DrawQueue& queue = opaque ? queues_[i].opaque : queues_[i].transparent;
-            queue.Add(DrawKey::Of(mesh, material, r->receiveShadows), *model, tint, d);
+            queue.Add(DrawKey::Of(mesh, material, r->receiveShadows), *model, tint, d, background);
         }
         if (casting && r->castShadows && opaque &&
             (!culling_ || (FrustumContains(shadow_.planes, b) &&
@@ -436,8 +439,8 @@ void Renderer::CullStatic(bool drawing) {
                 viewBits |= 1u << i;
             }
         }
-        const bool casting =
-            drawing && shadow_.active && cell.casts && FrustumContains(shadow_.planes, cell.bounds);
+        const bool casting = drawing && shadow_.active && cell.casts &&
+                             (!culling_ || FrustumContains(shadow_.planes, cell.bounds));
         if (viewBits == 0 && !casting) {
             if (cell.anyVisible) {
                 for (StaticBatcher::Member& m : cell.members) {

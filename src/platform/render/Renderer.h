@@ -67,6 +67,7 @@ class Renderer : public WorldSystem {
   public:
     /// `context` may be null (headless: visibility only). It must outlive the renderer.
     explicit Renderer(GraphicsContext* context = nullptr);
+    /// Detaches every component still registered.
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -178,12 +179,16 @@ class Renderer : public WorldSystem {
     };
     /// What one view draws.
     struct ViewQueues {
+        /// Sorted by state.
         DrawQueue opaque;
+        /// Sorted back to front.
         DrawQueue transparent;
     };
     /// The sun's shadow map for a frame.
     struct ShadowView {
+        /// False: no shadows this frame.
         bool active = false;
+        /// World to shadow-map clip space, and its frustum's planes.
         glm::mat4 viewProjection{1.0f};
         glm::vec4 planes[6];
         int mapSize = 1024;

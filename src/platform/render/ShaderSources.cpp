@@ -445,6 +445,35 @@ void main() {
 }
 )";
 
+// The composite when the scene was drawn at the window's size: each pixel read as it is,
+// without filtering, which a software rasteriser does much faster.
+constexpr std::string_view kCompositeExactFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform sampler2D uBloom;
+uniform vec4 uBloomRect;
+uniform float uBloomIntensity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 c = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0).rgb;
+    c += texture(uBloom, min(vUv * uBloomRect.xy, uBloomRect.zw)).rgb * uBloomIntensity;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// The glow blended onto a scene drawn straight into the window (one to one).
+constexpr std::string_view kGlowFragment = R"(
+in vec2 vUv;
+uniform sampler2D uBloom;
+uniform vec4 uBloomRect;
+uniform float uBloomIntensity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uBloom, min(vUv * uBloomRect.xy, uBloomRect.zw)).rgb * uBloomIntensity,
+                     0.0);
+}
+)";
+
 // The 3D view drawn at a lower resolution, scaled up to the window.
 constexpr std::string_view kUpscaleFragment = R"(
 in vec2 vUv;
@@ -468,6 +497,8 @@ const ShaderSource kSources[] = {
     {"upscale", kPostVertex, kUpscaleFragment},
     {"sky dome", kSkyDomeVertex, kSkyDomeFragment},
     {"sun", kSunVertex, kSunFragment},
+    {"composite exact", kPostVertex, kCompositeExactFragment},
+    {"glow", kPostVertex, kGlowFragment},
 };
 static_assert(sizeof(kSources) / sizeof(kSources[0]) == static_cast<size_t>(ShaderId::Count));
 

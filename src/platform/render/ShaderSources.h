@@ -27,6 +27,8 @@ enum class ShaderId {
     Upscale,
     SkyDome,
     Sun,
+    CompositeExact,
+    Glow,
     Count
 };
 

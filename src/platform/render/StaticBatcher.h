@@ -25,33 +25,43 @@ class StaticBatcher {
   public:
     /// One merged mesh of a cell: members that share a material's settings and a layer.
     struct Batch {
+        /// The members' meshes in world space, their colours in the vertices.
         std::shared_ptr<Mesh> mesh;
         /// The material's settings; the members' colours are baked into the vertices.
         DrawKey key;
         /// Keeps the key's texture alive.
         std::shared_ptr<Texture> texture;
+        /// The members' layer and shadow casting.
         int layer = 0;
         bool castShadows = true;
+        /// Box round the merged mesh.
         Bounds bounds;
         /// Members merged into this batch.
         int members = 0;
     };
     /// What a member looked like when it was merged.
     struct Member {
+        /// The renderer; the rest is what it had when merged.
         MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         uint64_t meshVersion = 0;
         const Material* material = nullptr;
+        /// The material's colour, baked into the merged vertices.
         glm::vec4 color{1.0f};
+        /// The material's other settings.
         DrawKey key;
         int layer = 0;
         bool castShadows = true;
+        /// Local to world matrix.
         glm::mat4 matrix{1.0f};
+        /// Box round the member in world space.
         Bounds bounds;
     };
     /// A square of the ground and the static renderers whose centres lie in it.
     struct Cell {
+        /// The renderers placed in the cell.
         std::vector<Member> members;
+        /// Their merged meshes, one per material's settings, layer and shadow casting.
         std::vector<Batch> batches;
         /// Box around every member.
         Bounds bounds;
@@ -67,6 +77,7 @@ class StaticBatcher {
 
     /// `cellSize`: side of a cell in world units.
     explicit StaticBatcher(float cellSize = 40.0f);
+    /// Lets every renderer go.
     ~StaticBatcher();
     StaticBatcher(const StaticBatcher&) = delete;
     StaticBatcher& operator=(const StaticBatcher&) = delete;
@@ -86,6 +97,7 @@ class StaticBatcher {
     /// True when a member no longer matches its snapshot.
     static bool Changed(const Member& member);
 
+    /// The cells, in the order they were first used.
     std::vector<Cell>& cells() { return cells_; }
     const std::vector<Cell>& cells() const { return cells_; }
     /// Renderers waiting to be placed at the next Flush.

@@ -133,6 +133,11 @@ struct ChangeCase {
     enum class What { Colour, Mesh, Hide, Move } what;
 };
 
+// Test listings show the case by name.
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BatchChangeTest : public BatchedScene, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(BatchChangeTest, ShowsInTheNextFrame) {

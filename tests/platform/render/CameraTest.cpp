@@ -9,6 +9,11 @@ struct CameraCase {
     glm::vec4 rect;
 };
 
+// Test listings show the case by name.
+void PrintTo(const CameraCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CameraTest : public ::testing::TestWithParam<CameraCase> {
   protected:
     void SetUp() override {

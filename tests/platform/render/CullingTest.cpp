@@ -103,7 +103,7 @@ TEST_F(CullingLimitsTest, DrawDistanceAndScreenSizeDropOnlyWhatIsBeyondThem) {
     EXPECT_TRUE(far->isVisible());
 }
 
-TEST(LevelOfDetailTest, SwapsOrDropsTheMeshAtItsDistance) {
+TEST(LevelOfDetailTest, SwapsDropsOrAddsTheMeshAtItsDistance) {
     auto context = MakeContext(64, 36);
     ASSERT_NE(context, nullptr);
     World world;
@@ -118,19 +118,26 @@ TEST(LevelOfDetailTest, SwapsOrDropsTheMeshAtItsDistance) {
     wheel->lodDistance = 50.0f;
     MeshRenderer* bolt = SpawnBox(world, {1, 1, 30.0f}, glm::vec3(2.0f), {1, 1, 1, 1});
     bolt->lodDistance = 50.0f;  // no far mesh: gone beyond it
+    MeshRenderer* standIn = SpawnBox(world, {-1, 1, 30.0f}, glm::vec3(2.0f), {1, 1, 1, 1});
+    standIn->lodMesh = standIn->mesh;  // no near mesh: only there beyond it
+    standIn->mesh = nullptr;
+    standIn->lodDistance = 50.0f;
     const float beyond = 50.0f * renderer.qualitySettings().lodScale + 10.0f;
 
     world.Frame(0.02f);
     EXPECT_TRUE(wheel->isVisible());
     EXPECT_TRUE(bolt->isVisible());
+    EXPECT_FALSE(standIn->isVisible());
     const int nearTriangles = renderer.stats().triangles;
     EXPECT_EQ(nearTriangles, static_cast<int>(nearMesh->triangleCount() + 12));
     wheel->transform().SetPosition({0, 1, beyond});
     bolt->transform().SetPosition({1, 1, beyond});
+    standIn->transform().SetPosition({-1, 1, beyond});
     world.Frame(0.02f);
     EXPECT_TRUE(wheel->isVisible()) << "the far mesh stands in";
     EXPECT_FALSE(bolt->isVisible());
-    EXPECT_EQ(renderer.stats().triangles, static_cast<int>(farMesh->triangleCount()));
+    EXPECT_TRUE(standIn->isVisible());
+    EXPECT_EQ(renderer.stats().triangles, static_cast<int>(farMesh->triangleCount() + 12));
 }
 
 }  // namespace

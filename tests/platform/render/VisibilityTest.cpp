@@ -19,6 +19,11 @@ struct VisibilityCase {
     bool withGraphics;
 };
 
+// Test listings show the case by name.
+void PrintTo(const VisibilityCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class VisibilityTest : public ::testing::TestWithParam<VisibilityCase> {
   protected:
     void SetUp() override {
