@@ -125,12 +125,15 @@ TEST_F(TrackBreakTest, EveryTrackedPlayerTankHasTwoClosedLoopsThatRunWithItsWhee
     }
     EXPECT_GT(advanced, 5.0f);
     for (const Static_Track_CS* piece : left) {
-        if (piece->Type != 1) {
+        // Anchored pieces between others of the bottom run (the end ones slide onto ramps).
+        if (piece->Type != 1 || piece->Rear_Script->Type == 0 || piece->Front_Script->Type == 0) {
             continue;
         }
-        const engine::Transform& wheel = piece->Anchor_Transform->transform();
-        const float gap = glm::length(wheel.position() - piece->transform().position());
-        EXPECT_NEAR(gap, 0.36f + 0.04f, 0.09f) << piece->gameObject().name();
+        // The piece slides along the bottom run at the tread's depth below its wheel.
+        const glm::vec3 wheel =
+            Hull().InverseTransformPoint(piece->Anchor_Transform->transform().position());
+        const glm::vec3 at = Hull().InverseTransformPoint(piece->transform().position());
+        EXPECT_NEAR(wheel.y - at.y, 0.36f + 0.04f, 0.03f) << piece->gameObject().name();
     }
 }
 
