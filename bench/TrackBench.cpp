@@ -67,12 +67,12 @@ struct TrackScene {
             engine::Transform& body = tank.transform().Find("MainBody")->gameObject().transform();
             body.SetPosition(
                 {static_cast<float>(i % 5) * 7.0f - 14.0f, 0.7f, static_cast<float>(i / 5) * 9.0f});
-            // One camera of the bench's own draws the scene.
+            // One camera of the bench's own draws the scene: the tank's camera rig rests.
             std::vector<engine::Camera*> cameras;
             tank.GetComponentsInChildren(cameras, true);
             for (engine::Camera* camera : cameras) {
-                camera->SetEnabled(false);
                 camera->gameObject().SetTag("Untagged");
+                camera->gameObject().SetActive(false);
             }
             std::vector<Halvard::Gearwork::Static_Track_CS*> track;
             tank.GetComponentsInChildren(track);
