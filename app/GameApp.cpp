@@ -1,5 +1,7 @@
 #include "GameApp.h"
 
+#include "ReplayPlayback.h"
+#include "ReplaySession.h"
 #include "ViewerControls.h"
 #include "ai/AIDebugView.h"
 #include "ai/SpectatorStats.h"
@@ -86,7 +88,9 @@ void ConfigureRenderer(engine::Renderer& renderer) {
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
-    // The world goes first: its components may still write preferences as they go.
+    // The recording lets go of the world, and the world goes before the store: its
+    // components may still write preferences as they go.
+    session_.reset();
     world_.reset();
     if (prefs_) {
         prefs_->SaveIfDirty();
@@ -100,6 +104,9 @@ bool GameApp::Boot(std::string& error) {
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
+    if (!OpenReplay(error)) {
+        return false;
+    }
     if (!options_.scenarioFile.empty()) {
         scenario_ = Scenario::Load(options_.scenarioFile, error);
         if (!scenario_) {
@@ -107,9 +114,11 @@ bool GameApp::Boot(std::string& error) {
         }
     }
 
-    // A scenario or a spectator battle never touches the player's saved progress unless a
-    // file is named.
-    if ((scenario_ || options_.spectate) && options_.prefsPath.empty()) {
+    // A replay runs on the preferences it recorded; a scenario or a spectator battle never
+    // touches the player's saved progress unless a file is named.
+    if (playback_) {
+        prefs_ = playback_->MakePrefs();
+    } else if ((scenario_ || options_.spectate) && options_.prefsPath.empty()) {
         prefs_ = std::make_unique<engine::PreferenceStore>();
     } else {
         const char* given = options_.prefsPath.empty() ? nullptr : options_.prefsPath.c_str();
@@ -188,6 +197,9 @@ bool GameApp::Boot(std::string& error) {
     engine::GameObject& debug = world_->CreateObject("AI Debug View");
     debug.AddComponent<AIDebugView>();
     world_->DontDestroyOnLoad(debug);
+    if (!StartRecording(error)) {
+        return false;
+    }
 
     std::string scene = launch->asString();
     if (scenario_) {
@@ -223,6 +235,7 @@ bool GameApp::Boot(std::string& error) {
     if (!ApplyBattleSetup(error)) {
         return false;
     }
+    BeforeFirstScene();
     if (!world_->LoadSceneNow(scene)) {
         error = "scene \"" + scene + "\" could not be loaded (see the log above)";
         return false;
@@ -230,7 +243,7 @@ bool GameApp::Boot(std::string& error) {
     if (options_.spectate) {
         SetUpSpectator();
     }
-    if (!options_.scene.empty() && !scenario_) {
+    if (ShowsViewer()) {
         AddViewer();
     }
     return true;
@@ -257,10 +270,12 @@ int GameApp::Run() {
     if (!booted) {
         std::cerr << "tankbattle: error: " << engine::Utf8::Repair(error) << "\n";
         code = 2;
+    } else if (playback_) {
+        code = RunReplay();
     } else if (options_.headless) {
-        code = RunHeadless();
+        code = FinishRecording(RunHeadless());
     } else {
-        code = RunWindowed();
+        code = FinishRecording(WatchReplays(RunWindowed()));
     }
     if (booted && spectator_) {
         PrintSpectatorSummary();
@@ -282,11 +297,11 @@ int GameApp::Run() {
 int GameApp::RunHeadless() {
     engine::World& world = *world_;
     const bool shot = !options_.screenshotFile.empty();
-    const double seconds = scenario_          ? scenario_->duration
-                           : options_.seconds ? *options_.seconds
-                           : options_.frames  ? 0.0
-                           : shot             ? options_.screenshotAt + kHeadlessFrame
-                                              : kDefaultHeadlessSeconds;
+    double seconds = scenario_          ? scenario_->duration
+                     : options_.seconds ? *options_.seconds
+                     : options_.frames  ? 0.0
+                     : shot             ? options_.screenshotAt + kHeadlessFrame
+                                        : kDefaultHeadlessSeconds;
     bool shotTaken = false;
     const int64_t frames = options_.frames ? *options_.frames : -1;
     if (scenario_) {
@@ -302,13 +317,15 @@ int GameApp::RunHeadless() {
         if (frames >= 0 && frame >= frames) {
             break;
         }
-        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9) {
+        if (frames < 0 && world.time().unscaledTime() >= seconds - 1e-9 && !NextBattle(seconds)) {
             break;
         }
         if (world.screen().quitRequested) {
             break;
         }
+        BeforeFrame(static_cast<float>(kHeadlessFrame));
         world.Frame(static_cast<float>(kHeadlessFrame));
+        AfterFrame();
         if (runner_) {
             runner_->RunDueProbes();
         }
@@ -422,13 +439,17 @@ bool GameApp::ApplyBattleSetup(std::string& error) {
 }
 
 bool GameApp::CreateGraphics(std::string& error) {
-    if (options_.headless && options_.screenshotFile.empty()) {
-        // Headless without pictures: the renderer still works out visibility.
+    if (graphics_ || (options_.headless && options_.screenshotFile.empty())) {
+        // Headless without pictures: the renderer still works out visibility. A window
+        // stays for the worlds that follow (a battle watched from the menu).
         return true;
     }
+    // A replay is shown at the size it was recorded at: the game must see the same screen.
+    const int width = playback_ ? playback_->header().screen.width : kShotWidth;
+    const int height = playback_ ? playback_->header().screen.height : kShotHeight;
     if (options_.headless) {
-        graphics_ = engine::OffscreenContext::Create(kShotWidth, kShotHeight,
-                                                     engine::GraphicsApi::OpenGL33, &error);
+        graphics_ =
+            engine::OffscreenContext::Create(width, height, engine::GraphicsApi::OpenGL33, &error);
         if (!graphics_) {
             error = "no offscreen rendering for the screenshot: " + error;
             return false;
@@ -438,6 +459,10 @@ bool GameApp::CreateGraphics(std::string& error) {
     engine::WindowOptions windowOptions;
     windowOptions.title = "Tank Battle";
     windowOptions.fullScreen = options_.fullScreen;
+    if (playback_) {
+        windowOptions.width = width;
+        windowOptions.height = height;
+    }
     auto window = engine::Window::Create(windowOptions, &error);
     if (!window) {
         error = "cannot open a window (" + error + "); try --headless";
@@ -540,7 +565,12 @@ int GameApp::RunWindowed() {
         const auto now = Clock::now();
         const float delta = std::chrono::duration<float>(now - last).count();
         last = now;
+        BeforeFrame(delta);
         world.Frame(delta);
+        AfterFrame();
+        if (WatchRequested()) {
+            break;
+        }
         if (!shotTaken && world.time().timeAsDouble() >= options_.screenshotAt) {
             // Read back before the swap: afterwards the back buffer is undefined.
             shotTaken = true;

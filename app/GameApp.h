@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class ReplayPlayback;
+class ReplaySession;
 class SpectatorStats;
 
 namespace engine {
@@ -51,6 +53,25 @@ class GameApp {
     // "FILE: " in front of errors that concern the scenario file.
     std::string ScenarioPlace(const char* key) const;
 
+    // Replays (GameAppReplay.cpp): reading the replay to play, recording the run, playing,
+    // and watching recorded battles from the menu.
+    bool OpenReplay(std::string& error);
+    bool StartRecording(std::string& error);
+    bool ShowsViewer() const;
+    void BeforeFirstScene();
+    void BeforeFrame(float deltaTime);
+    void AfterFrame();
+    int RunReplay();
+    int FinishRecording(int code);
+    bool WatchRequested();
+    int WatchReplays(int code);
+    // --battles: when a battle's time is up, loads the next one with the next seed and moves
+    // `deadline` on; false when the last one is over.
+    bool NextBattle(double& deadline);
+    // One JSON line for a battle that ended: its number, replay, end-state hash and the
+    // resident memory then.
+    void PrintBattleLine(const std::filesystem::path& file, uint64_t hash);
+
     LaunchOptions options_;
     std::optional<Scenario> scenario_;
     std::unique_ptr<ScenarioRunner> runner_;
@@ -65,6 +86,11 @@ class GameApp {
     std::unique_ptr<engine::World> world_;
     engine::Input* input_ = nullptr;
     engine::Renderer* renderer_ = nullptr;
+    std::unique_ptr<ReplayPlayback> playback_;
+    std::unique_ptr<ReplaySession> session_;
+    std::string watchFile_;      // a recorded battle asked for from the menu
+    int battlesStarted_ = 1;     // --battles: battles begun so far
+    bool spectateNext_ = false;  // --battles --spectate: the battle loading is watched too
     engine::Ref<SpectatorStats> spectator_;
     engine::Ref<engine::FreeCamera> spectatorCamera_;
 };

@@ -45,6 +45,24 @@ CLI::Validator Check(std::function<bool(const std::string&)> accept, std::string
         "", "");
 }
 
+// A replay sets up its run itself; --record and --speed belong to one side each.
+int CheckReplayOptions(const CLI::App& cli, const LaunchOptions& options) {
+    const auto refuse = [](const std::string& name, const char* why) {
+        std::cerr << "tankbattle: error: " << name << ": " << why << " (see --help)\n";
+        return 2;
+    };
+    if (options.replayFile.empty()) {
+        return cli.count("--speed") > 0 ? refuse("--speed", "only with --replay") : 0;
+    }
+    for (const char* name : {"--scene", "--tank", "--no-enemy", "--seed", "--seconds", "--frames",
+                             "--scenario", "--record", "--ads", "--battles", "--spectate"}) {
+        if (cli.count(name) > 0) {
+            return refuse(name, "not allowed with --replay (the replay sets up its run)");
+        }
+    }
+    return 0;
+}
+
 std::string SceneList(const std::string& assetsDir) {
     std::string list;
     for (const std::string& name :
@@ -140,6 +158,30 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     cli.add_option("--ads", options.ads,
                    "House-ads settings, key=value[,...]: fill=always|never|N, latency=S, init=S, "
                    "error=no-fill|network|internal, video=S, close-after=S, reward=N");
+    cli.add_option("--record", options.recordFile, "Write a replay of the whole run to this file")
+        ->check(Check([](const std::string& text) { return !text.empty(); }, "a file path"));
+    cli.add_option("--replay", options.replayFile,
+                   "Play a replay: in a window (Space pauses, Up and Down change the speed), "
+                   "or headless; prints the hash of the final state")
+        ->check(CLI::ExistingFile);
+    std::string speedText;
+    cli.add_option("--speed", speedText, "Speed a windowed replay starts at (0.25 to 8)")
+        ->check(Check(
+            [](const std::string& text) {
+                double speed = 0.0;
+                return ParseSeconds(text, 0.0, true, speed) && speed >= 0.25 && speed <= 8.0;
+            },
+            "a speed from 0.25 to 8"));
+    std::string battlesText;
+    cli.add_option("--battles", battlesText,
+                   "With --scene 02GameScene and --seconds: play this many battles one after "
+                   "another in one run, each for --seconds with the next seed (1 to 10000)")
+        ->check(Check(
+            [](const std::string& text) {
+                uint64_t count = 0;
+                return ParseWhole(text, 10000, count) && count > 0;
+            },
+            "a whole number of battles from 1 to 10000"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -170,6 +212,20 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     }
     if (!atText.empty() && ParseSeconds(atText, 0.0, false, seconds)) {
         options.screenshotAt = seconds;
+    }
+    if (double speed = 0.0; !speedText.empty() && ParseSeconds(speedText, 0.0, true, speed)) {
+        options.replaySpeed = static_cast<float>(speed);
+    }
+    if (!battlesText.empty() && ParseWhole(battlesText, 10000, whole)) {
+        options.battles = static_cast<int>(whole);
+        if (options.battles > 1 && (!options.seconds || options.scene != "02GameScene")) {
+            std::cerr << "tankbattle: error: --battles: needs --scene 02GameScene and --seconds "
+                         "(the length of each battle) (see --help)\n";
+            return 2;
+        }
+    }
+    if (const int code = CheckReplayOptions(cli, options); code != 0) {
+        return code;
     }
     if (!options.scenarioFile.empty()) {
         // A scenario names its scene and its length itself.

@@ -44,6 +44,14 @@ struct LaunchOptions {
     /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
     std::string inputMode;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
+    /// Replay file to write of the whole run.
+    std::string recordFile;
+    /// Replay file to play.
+    std::string replayFile;
+    /// Speed a windowed replay starts at.
+    float replaySpeed = 1.0f;
+    /// Battles to play one after another (each for `seconds`, with the next seed).
+    int battles = 1;
     /// Spectator battle: the enemies fight each other and a player's tank that stands still.
     bool spectate = false;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside data with libFuzzer (clang, address and undefined-behaviour
 # sanitizers) for a given time, all harnesses side by side.
-# Usage: tools/fuzz.sh [SECONDS] [HARNESS...]   (default 60 s; harnesses: json scene prefs scenario)
+# Usage: tools/fuzz.sh [SECONDS] [HARNESS...]   (default 60 s; harnesses: json scene prefs
+# scenario catalogue map navcache replay)
 #
 # The tree is build-fuzz/. Each harness starts from its saved corpus (tests/fuzz/corpus/NAME)
 # and, for the scene reader, the game's own scenes and templates; what it learns goes to
@@ -13,7 +14,7 @@ seconds="${1:-60}"
 shift || true
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-    harnesses=(json scene prefs scenario)
+    harnesses=(json scene prefs scenario catalogue map navcache replay)
 fi
 case "$seconds" in
     '' | *[!0-9]*)
@@ -47,12 +48,29 @@ for h in "${harnesses[@]}"; do
     crashes="$build/crashes/$h"
     mkdir -p "$corpus" "$crashes"
     extra=("$root/tests/fuzz/corpus/$h")
-    if [ "$h" = scene ]; then
-        extra+=("$root/assets/scenes" "$root/assets/templates")
-    fi
+    case "$h" in
+        scene) extra+=("$root/assets/scenes" "$root/assets/templates") ;;
+        # Seed files, not folders: copied into the seed folder the run reads.
+        catalogue | map)
+            seeds="$build/seeds/$h"
+            mkdir -p "$seeds"
+            if [ "$h" = catalogue ]; then
+                cp "$root/assets/tanks.json" "$seeds/"
+            else
+                cp "$root/assets/templates/Battlefield.json" "$seeds/"
+            fi
+            extra+=("$seeds")
+            ;;
+    esac
+    # Binary formats take no JSON dictionary.
+    dict=()
+    case "$h" in
+        navcache | replay) ;;
+        *) dict=(-dict="$root/tests/fuzz/json.dict") ;;
+    esac
     # The first folder receives new inputs; the others are only read.
     "$build/tests/fuzz/fuzz_$h" "$corpus" "${extra[@]}" \
-        -dict="$root/tests/fuzz/json.dict" -max_total_time="$seconds" -timeout=10 \
+        "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
         -artifact_prefix="$crashes/" >"$build/fuzz_$h.log" 2>&1 &
     pids+=($!)

@@ -443,8 +443,8 @@ def shop_panel():
                  close_refs="Canvas/ChooseMenu/ShopPanel", y=-70)
 
 
-def toggle_row(path, name, glyph, index, state=True):
-    y = 140 - index * 175
+def toggle_row(path, name, glyph, index, state=True, top=140):
+    y = top - index * 175
     return node(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, y), (820, 160)),
                        panel(ROW, 34, gradient=[0.85, 0.85, 0.9, 1], raycast=True),
                        dict({"type": "Toggle", "isOn": state,
@@ -462,16 +462,20 @@ def toggle_row(path, name, glyph, index, state=True):
 
 def settings_panel():
     base = "Canvas/SettingsPanel/Card"
-    rows = [toggle_row(base, "Quality", "quality", 0),
-            toggle_row(base, "FrameRate", "gauge", 1),
-            toggle_row(base, "Music", "music", 2)]
+    rows = [toggle_row(base, "Quality", "quality", 0, top=225),
+            toggle_row(base, "FrameRate", "gauge", 1, top=225),
+            toggle_row(base, "Music", "music", 2, top=225)]
     component = {"type": "SettingMenu", "qualityToggle": {"ref": base + "/Quality"},
                  "fpsToggle": {"ref": base + "/FrameRate"},
                  "musicToggle": {"ref": base + "/Music"}}
+    # The newest recorded battle, shown in the replay viewer.
+    last = button("LastBattle", rect(pos=(0, -290), size=(820, 140)), BLUE, "LAST BATTLE", 48,
+                  glyph="video", glyph_size=76,
+                  extra=[{"type": "ReplayLibrary", "label": {"ref": base + "/LastBattle/Text"}}])
     note = label("Note", "Settings are kept on this device", 30,
-                 rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 30), (900, 44)), MUTED, bold=False)
-    return modal("SettingsPanel", (1060, 760), "SETTINGS", rows + [note], extra=[component],
-                 close_refs="Canvas/SettingsPanel")
+                 rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 18), (900, 44)), MUTED, bold=False)
+    return modal("SettingsPanel", (1060, 870), "SETTINGS", rows + [last, note],
+                 extra=[component], close_refs="Canvas/SettingsPanel")
 
 
 def start_menu():

@@ -1,6 +1,7 @@
 #include "content/BattlefieldMap.h"
 
 #include "content/ContentLook.h"
+#include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -61,6 +63,11 @@ void BattlefieldMap::DeclareFields(engine::FieldList<BattlefieldMap>& f) {
         "rockCount", &BattlefieldMap::rockCount)(
         "spawnFlatRadius", &BattlefieldMap::spawnFlatRadius)("spawnHeight",
                                                              &BattlefieldMap::spawnHeight);
+    // What the map can hold: at most 1025 height samples a side, counts it places in time.
+    f.Range("size", 32, 2048).Range("cellSize", 2, 64).Range("hillHeight", 0, 500);
+    f.Range("ridgeHeight", 0, 1000).Range("ridgeWidth", 1, 2048).Range("villageRadius", 0, 1000);
+    f.Range("houseCount", 0, 500).Range("streetAngle", -3600, 3600).Range("treeCount", 0, 5000);
+    f.Range("rockCount", 0, 5000).Range("spawnFlatRadius", 0, 500).Range("spawnHeight", -100, 100);
 }
 
 float BattlefieldMap::NaturalHeight(float x, float z) const {
@@ -363,10 +370,21 @@ void BattlefieldMap::BuildWalls() {
     if (walls == nullptr) {
         return;
     }
+    // Every block is a scene object of its own: a map's walls hold at most this many.
+    constexpr int64_t kMaxBlocks = 20000;
+    int64_t blocks = 0;
     for (engine::Transform* wall : walls->children()) {
         const auto* b = wall->gameObject().GetComponent<Halvard::Gearwork::Wall_Builder_CS>();
         if (b == nullptr) {
             continue;
+        }
+        blocks += int64_t{b->X_Number} * b->Y_Number * b->Z_Number;
+        if (blocks > kMaxBlocks) {
+            engine::Log::Error(
+                "BattlefieldMap: wall '{}' and those after it left out: walls hold at most {} "
+                "blocks",
+                wall->gameObject().name(), kMaxBlocks);
+            return;
         }
         glm::vec3 p = wall->position();
         p.y = HeightAt(p.x, p.z) + 0.01f;

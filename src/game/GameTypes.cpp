@@ -11,6 +11,7 @@
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/replay/ReplayTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "sandbox/SandboxTypes.h"
 #include "vehicle/VehicleTypes.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterNavigationTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
+    engine::RegisterReplayTypes(registry);
     RegisterCoreTypes(registry);
     RegisterInputTypes(registry);
     RegisterFrontendTypes(registry);

@@ -33,6 +33,7 @@ class Wall_Builder_CS : public engine::Component {
             "Block_Mass", &Wall_Builder_CS::Block_Mass)("Block_Material",
                                                         &Wall_Builder_CS::Block_Material)(
             "Collider_Material", &Wall_Builder_CS::Collider_Material);
+        f.Range("X_Number", 0, 100).Range("Y_Number", 0, 50).Range("Z_Number", 0, 20);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -21,6 +23,16 @@ class Random {
     float Value();
     /// Raw 32 random bits.
     uint32_t NextU32();
+
+    /// The generator's whole state, to continue the same sequence elsewhere (replays).
+    using State = std::array<uint32_t, 4>;
+    State state() const { return {state_[0], state_[1], state_[2], state_[3]}; }
+    /// Continues from a state given by state().
+    void SetState(const State& state) {
+        for (std::size_t i = 0; i < state.size(); ++i) {
+            state_[i] = state[i];
+        }
+    }
 
   private:
     uint32_t state_[4];

@@ -142,7 +142,7 @@ void Input::QueueKey(Key key, bool down) {
     if (key == Key::None || key == Key::Count) {
         return;
     }
-    queue_.push_back({EventType::Key, static_cast<int>(key), down, TouchPhase::Began, {}});
+    Push({EventType::Key, static_cast<int>(key), down, TouchPhase::Began, {}});
 }
 
 void Input::QueueMouseButton(int button, bool down) {
@@ -154,18 +154,142 @@ void Input::QueueMouseMove(glm::vec2 position) {
 }
 
 void Input::QueueScroll(glm::vec2 delta) {
-    queue_.push_back({EventType::Scroll, 0, false, TouchPhase::Began, delta});
+    Push({EventType::Scroll, 0, false, TouchPhase::Began, delta});
 }
 
 void Input::QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
-    queue_.push_back({EventType::Touch, fingerId, false, phase, position});
+    Push({EventType::Touch, fingerId, false, phase, position});
+}
+
+void Input::Push(const QueuedEvent& event) {
+    queue_.push_back(event);
+    if (tap_) {
+        tap_(event);
+    }
+}
+
+void Input::QueueRecorded(const QueuedEvent& event) {
+    switch (event.type) {
+        case EventType::Key:
+            if (event.code <= static_cast<int>(Key::None) ||
+                event.code >= static_cast<int>(Key::Count)) {
+                return;
+            }
+            break;
+        case EventType::MouseButton:
+            if (event.code < 0 || event.code >= kMouseButtons) {
+                return;
+            }
+            if (event.code == 0) {
+                queuedLeftDown_ = event.down;
+            }
+            break;
+        case EventType::MouseMove:
+            queuedMousePosition_ = event.value;
+            break;
+        case EventType::Scroll:
+            break;
+        case EventType::Touch:
+            if (event.phase < TouchPhase::Began || event.phase > TouchPhase::Canceled) {
+                return;
+            }
+            break;
+        default:
+            return;
+    }
+    Push(event);
+}
+
+namespace {
+
+uint8_t PackButton(bool held, bool down, bool up) {
+    return static_cast<uint8_t>((held ? 1 : 0) | (down ? 2 : 0) | (up ? 4 : 0));
+}
+
+}  // namespace
+
+Input::State Input::SaveState() const {
+    State s;
+    s.keys.reserve(keys_.size());
+    for (const ButtonState& key : keys_) {
+        s.keys.push_back(PackButton(key.held, key.down, key.up));
+    }
+    for (const ButtonState& button : mouseButtons_) {
+        s.mouseButtons.push_back(PackButton(button.held, button.down, button.up));
+    }
+    s.mousePosition = mousePosition_;
+    s.mouseDelta = mouseDelta_;
+    s.scrollDelta = scrollDelta_;
+    s.mousePresent = mousePresent_;
+    s.mouseEmulatesTouch = mouseEmulatesTouch_;
+    s.queued = queue_;
+    s.carried = carried_;
+    s.touches = touches_;
+    s.queuedMousePosition = queuedMousePosition_;
+    s.queuedLeftDown = queuedLeftDown_;
+    for (const AxisState& axis : axisStates_) {
+        s.axes.emplace_back(axis.value, axis.raw);
+    }
+    for (const VirtualAxis& axis : virtualAxes_) {
+        s.virtualAxes.emplace_back(axis.name, axis.value);
+    }
+    s.screenWidth = screenWidth_;
+    return s;
+}
+
+void Input::RestoreState(const State& s) {
+    const auto unpack = [](uint8_t bits, ButtonState& state) {
+        state.held = (bits & 1) != 0;
+        state.down = (bits & 2) != 0;
+        state.up = (bits & 4) != 0;
+        state.changed = false;
+    };
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        unpack(i < s.keys.size() ? s.keys[i] : 0, keys_[i]);
+    }
+    for (size_t i = 0; i < mouseButtons_.size(); ++i) {
+        unpack(i < s.mouseButtons.size() ? s.mouseButtons[i] : 0, mouseButtons_[i]);
+    }
+    mousePosition_ = s.mousePosition;
+    mouseDelta_ = s.mouseDelta;
+    scrollDelta_ = s.scrollDelta;
+    mousePresent_ = s.mousePresent;
+    mouseEmulatesTouch_ = s.mouseEmulatesTouch;
+    queue_.clear();
+    carried_.clear();
+    // Restored events were seen by any tap when they were first queued.
+    auto tap = std::move(tap_);
+    tap_ = nullptr;
+    // Through the same checks as recorded events.
+    for (const QueuedEvent& event : s.carried) {
+        QueueRecorded(event);
+    }
+    std::swap(queue_, carried_);
+    for (const QueuedEvent& event : s.queued) {
+        QueueRecorded(event);
+    }
+    tap_ = std::move(tap);
+    touches_ = s.touches;
+    queuedMousePosition_ = s.queuedMousePosition;
+    queuedLeftDown_ = s.queuedLeftDown;
+    if (s.axes.size() == axisStates_.size()) {
+        for (size_t i = 0; i < axisStates_.size(); ++i) {
+            axisStates_[i].value = s.axes[i].first;
+            axisStates_[i].raw = s.axes[i].second;
+        }
+    }
+    virtualAxes_.clear();
+    for (const auto& [name, value] : s.virtualAxes) {
+        virtualAxes_.push_back({name, value});
+    }
+    screenWidth_ = s.screenWidth;
 }
 
 void Input::QueueMouseButtonFrom(int button, bool down, bool emulate) {
     if (button < 0 || button >= kMouseButtons) {
         return;
     }
-    queue_.push_back({EventType::MouseButton, button, down, TouchPhase::Began, {}});
+    Push({EventType::MouseButton, button, down, TouchPhase::Began, {}});
     if (button != 0) {
         return;
     }
@@ -177,7 +301,7 @@ void Input::QueueMouseButtonFrom(int button, bool down, bool emulate) {
 }
 
 void Input::QueueMouseMoveFrom(glm::vec2 position, bool emulate) {
-    queue_.push_back({EventType::MouseMove, 0, false, TouchPhase::Began, position});
+    Push({EventType::MouseMove, 0, false, TouchPhase::Began, position});
     queuedMousePosition_ = position;
     if (emulate && mouseEmulatesTouch_ && queuedLeftDown_) {
         QueueTouch(0, TouchPhase::Moved, position);

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -126,8 +128,11 @@ class Input : public WorldSystem {
     /// Applies the queued events and advances the axes by `deltaTime` seconds.
     void Poll(float deltaTime);
 
-  private:
+    // ---- Recording and replaying input ----
+
+    /// Kinds of queued events.
     enum class EventType : uint8_t { Key, MouseButton, MouseMove, Scroll, Touch };
+    /// One event as it waits for PollInput: what a replay stores and queues again.
     struct QueuedEvent {
         EventType type;
         int code;  // key, button or finger id
@@ -135,6 +140,40 @@ class Input : public WorldSystem {
         TouchPhase phase;
         glm::vec2 value;
     };
+    /// Everything polling depends on, to continue the same input elsewhere (a replay that
+    /// starts in the middle of a run).
+    struct State {
+        /// Per key, then per mouse button: bit 0 held, 1 went down, 2 went up this frame.
+        std::vector<uint8_t> keys;
+        std::vector<uint8_t> mouseButtons;
+        glm::vec2 mousePosition{0.0f};
+        glm::vec2 mouseDelta{0.0f};
+        glm::vec2 scrollDelta{0.0f};
+        bool mousePresent = true;
+        bool mouseEmulatesTouch = true;
+        std::vector<QueuedEvent> queued;
+        std::vector<QueuedEvent> carried;
+        std::vector<Touch> touches;
+        glm::vec2 queuedMousePosition{0.0f};
+        bool queuedLeftDown = false;
+        /// Smoothed and raw value of each entry of the axis table, in table order.
+        std::vector<std::pair<float, float>> axes;
+        std::vector<std::pair<std::string, float>> virtualAxes;
+        int screenWidth = 1280;
+    };
+    /// Calls `tap` with every event as it is queued, emulated touches included (an empty
+    /// function stops it).
+    void SetQueueTap(std::function<void(const QueuedEvent&)> tap) { tap_ = std::move(tap); }
+    /// Queues an event exactly as recorded (no emulated touch is made of it again); events
+    /// naming no key, button or phase are dropped.
+    void QueueRecorded(const QueuedEvent& event);
+    /// The state as it stands.
+    State SaveState() const;
+    /// Continues from a saved state; axis values apply only when the axis table has as many
+    /// entries as when they were saved.
+    void RestoreState(const State& state);
+
+  private:
     struct ButtonState {
         bool held = false;
         bool down = false;
@@ -150,6 +189,7 @@ class Input : public WorldSystem {
         float value = 0.0f;
     };
 
+    void Push(const QueuedEvent& event);
     void QueueMouseButtonFrom(int button, bool down, bool emulate);
     void QueueMouseMoveFrom(glm::vec2 position, bool emulate);
     static bool ApplyButton(ButtonState& state, bool down);
@@ -191,6 +231,7 @@ class Input : public WorldSystem {
     // SDL finger ids mapped to small ids.
     std::vector<std::pair<int64_t, int>> sdlFingers_;
     int screenWidth_ = 1280;
+    std::function<void(const QueuedEvent&)> tap_;
 };
 
 }  // namespace engine

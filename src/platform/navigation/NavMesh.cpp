@@ -19,6 +19,9 @@ using nav_detail::ToGlm;
 
 namespace {
 
+// Searches for the nearest ground start at most this far beyond the mesh's box.
+constexpr float kSearchReach = 10000.0f;
+
 int64_t Align4(int64_t n) {
     return (n + 3) & ~int64_t{3};
 }
@@ -44,6 +47,15 @@ std::string CheckTile(const unsigned char* data, int64_t size, const NavTileSet&
     }
     if (h->x < 0 || h->x >= set.tilesX || h->y < 0 || h->y >= set.tilesZ || h->layer != 0) {
         return "a tile lies outside the grid";
+    }
+    // Its box within its grid cell, give or take a cell (the border the build adds).
+    for (const float* corner : {h->bmin, h->bmax}) {
+        const double cellX = (static_cast<double>(corner[0]) - set.origin.x) / set.tileWidth;
+        const double cellZ = (static_cast<double>(corner[2]) - set.origin.z) / set.tileWidth;
+        if (!(cellX >= h->x - 1.0 && cellX <= h->x + 2.0 && cellZ >= h->y - 1.0 &&
+              cellZ <= h->y + 2.0)) {
+            return "a tile's bounds lie outside its place in the grid";
+        }
     }
     if (h->polyCount < 1 || h->polyCount > 0xffff || h->vertCount < 3 || h->vertCount > 0xffff ||
         h->maxLinkCount < 0 || h->maxLinkCount > (1 << 24) || h->detailMeshCount != h->polyCount ||
@@ -101,13 +113,21 @@ std::string CheckTile(const unsigned char* data, int64_t size, const NavTileSet&
             int64_t{d.triBase} + d.triCount > h->detailTriCount) {
             return "a tile's height detail is out of range";
         }
+        // Detour's nearest point off a polygon follows its detail edges on the boundary and
+        // reads through a null pointer when there is none.
+        bool boundary = false;
         for (int t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = detailTris + (int64_t{d.triBase} + t) * 4;
             for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount) {
                     return "a tile's height detail names a missing vertex";
                 }
+                boundary =
+                    boundary || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
             }
+        }
+        if (!boundary) {
+            return "a tile's height detail has no boundary edge";
         }
     }
     for (int i = 0; i < h->bvNodeCount; ++i) {
@@ -232,7 +252,8 @@ dtPolyRef NavMesh::Impl::NearestInComponent(const glm::vec3& point, uint32_t wan
     const glm::vec3 p = SearchCentre(point);
     const glm::vec3 reach = glm::max(glm::abs(p - lo), glm::abs(hi - p));
     const float limit = std::max({reach.x, reach.y, reach.z}) + 1.0f;
-    for (float half = std::max(2.0f * agent.radius, 2.0f);; half *= 4.0f) {
+    // The last box is the one that just holds the mesh: larger ones walk more grid for nothing.
+    for (float half = std::max(2.0f * agent.radius, 2.0f);; half = std::min(half * 4.0f, limit)) {
         const float vertical = std::max(half, 2.0f * agent.height);
         const float extents[3] = {half, vertical, half};
         NearestOfComponent nearest(*this, wanted, &p.x);
@@ -264,8 +285,7 @@ dtPolyRef NavMesh::Impl::SnapDestination(dtPolyRef startRef, const glm::vec3& p,
 }
 
 glm::vec3 NavMesh::Impl::SearchCentre(const glm::vec3& p) const {
-    constexpr float kReach = 10000.0f;
-    return glm::clamp(p, lo - glm::vec3(kReach), hi + glm::vec3(kReach));
+    return glm::clamp(p, lo - glm::vec3(kSearchReach), hi + glm::vec3(kSearchReach));
 }
 
 dtPolyRef NavMesh::Impl::Nearest(const glm::vec3& p, const glm::vec3& halfExtents,
@@ -302,7 +322,8 @@ dtPolyRef NavMesh::Impl::NearestAnywhere(const glm::vec3& point, glm::vec3& onMe
     // The box that surely holds the whole mesh, seen from p.
     const glm::vec3 reach = glm::max(glm::abs(p - lo), glm::abs(hi - p));
     const float limit = std::max({reach.x, reach.y, reach.z}) + 1.0f;
-    for (float half = std::max(2.0f * agent.radius, 2.0f);; half *= 4.0f) {
+    // The last box is the one that just holds the mesh: larger ones walk more grid for nothing.
+    for (float half = std::max(2.0f * agent.radius, 2.0f);; half = std::min(half * 4.0f, limit)) {
         const float vertical = std::max(half, 2.0f * agent.height);
         if (dtPolyRef ref = Nearest(p, glm::vec3(half, vertical, half), onMesh)) {
             return ref;
@@ -350,6 +371,8 @@ bool NavMesh::Create(const NavTileSet& set, std::string& error) {
         return false;
     }
     int maxPolys = 1;
+    double low = set.origin.y;
+    double high = set.origin.y;
     for (const NavTile& tile : set.tiles) {
         if (std::string why =
                 CheckTile(tile.data.data(), static_cast<int64_t>(tile.data.size()), set);
@@ -357,8 +380,21 @@ bool NavMesh::Create(const NavTileSet& set, std::string& error) {
             error = why;
             return false;
         }
-        maxPolys =
-            std::max(maxPolys, reinterpret_cast<const dtMeshHeader*>(tile.data.data())->polyCount);
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(tile.data.data());
+        maxPolys = std::max(maxPolys, header->polyCount);
+        low = std::min(low, static_cast<double>(header->bmin[1]));
+        high = std::max(high, static_cast<double>(header->bmax[1]));
+    }
+    // Detour walks every grid cell a search box covers, inside the grid or not; the widest
+    // search (from kSearchReach beyond the mesh, a box just holding it) must stay a bounded
+    // walk.
+    const double span = std::max(
+        static_cast<double>(std::max(set.tilesX, set.tilesZ)) * set.tileWidth + 2.0 * set.tileWidth,
+        high - low);
+    const double cellsAcross = 2.0 * (kSearchReach + span + 1.0) / set.tileWidth;
+    if (cellsAcross * cellsAcross > 1e7) {
+        error = "the tiles are too small for searches over the map";
+        return false;
     }
     // Polygon references are 32 bits; Detour needs ten of them for its salt.
     const unsigned tileBits = dtIlog2(dtNextPow2(static_cast<unsigned>(set.tilesX * set.tilesZ)));

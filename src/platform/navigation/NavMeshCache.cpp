@@ -56,6 +56,9 @@ class Reader {
         if (static_cast<size_t>(end_ - at_) < size) {
             return false;
         }
+        if (size == 0) {
+            return true;  // an empty tile or name: `out` may be null
+        }
         std::memcpy(out, at_, size);
         at_ += size;
         return true;

@@ -104,6 +104,10 @@ struct BodyState {
     int wheelCount = 0;  ///< Wheel colliders on this body this step.
     int jointCount = 0;  ///< Joints holding this body; such a body skips continuous collision.
     int version = 0;     ///< Bumped whenever the body's frame (centre of mass) is rebuilt.
+    /// The pose of the body when its state was last seen finite (see GuardBodies).
+    glm::vec3 goodPos{0.0f};
+    glm::quat goodRot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool warnedNonFinite = false;  ///< The one warning about a non-finite state was given.
 };
 
 /// Simulation state of one hinge joint.
@@ -217,6 +221,12 @@ struct PhysicsWorld::Impl {
     /// Applies pending attachment and shape changes.
     void Flush();
     void Step(World& world, float step);
+    /// Puts every body whose pose, velocities or pending forces are not finite (or beyond
+    /// any size the world holds) back to its last finite pose, at rest and without forces,
+    /// with one warning naming it; bodies found sound remember their pose. Runs before and
+    /// after the simulation of a step, so one body's fault neither enters the solver nor
+    /// stays in the scene.
+    void GuardBodies();
 
     // Queries. The Collect forms give every hit, one per collider, nearest first; the
     // Nearest forms keep only the nearest hit as they go (ties to the collider made first).

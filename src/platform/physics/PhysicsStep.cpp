@@ -156,8 +156,10 @@ void PhysicsWorld::Impl::Step(World& world, float step) {
     for (size_t i = 0; i < wheels.size(); ++i) {
         wheels[i]->Simulate(*this, step);
     }
+    GuardBodies();
     dynamics.stepSimulation(step, 0);
     AfterStep(step);
+    GuardBodies();
     WriteBack();
     ++steps;
     GatherTouches();

@@ -228,6 +228,8 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
     const Transform& t = rb.transform();
     st.writtenPos = t.position();
     st.writtenRot = t.rotation();
+    st.goodPos = st.writtenPos;
+    st.goodRot = st.writtenRot;
     st.body->setWorldTransform(BodyFrameFor(st, st.writtenPos, st.writtenRot));
     st.body->setInterpolationWorldTransform(st.body->getWorldTransform());
     st.depth = Depth(t);

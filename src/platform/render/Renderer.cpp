@@ -521,7 +521,7 @@ void Renderer::Render(World& world) {
         }
         scaleController_.Update(frameSeconds, target, autoMinimum_, 1.0f);
     }
-    const bool drawing = gl_ != nullptr && context_->MakeCurrent();
+    const bool drawing = gl_ != nullptr && !skipDrawing_ && context_->MakeCurrent();
     if (drawing) {
         Screen& screen = world.screen();
         screen.width = context_->drawableWidth();

@@ -107,6 +107,9 @@ class Renderer : public WorldSystem {
     /// The UI overlay drawn on top of everything each frame (null: none).
     void SetOverlaySource(UiOverlaySource* source) { overlay_ = source; }
     /// Shows a graph of the last frames' times in the bottom-left corner.
+    /// Frames that will not be shown (a replay at speed) can skip the drawing: visibility is
+    /// still worked out, as without graphics.
+    void SetDrawingSkipped(bool skipped) { skipDrawing_ = skipped; }
     void SetFrameGraphVisible(bool visible) { frameGraph_ = visible; }
     bool frameGraphVisible() const { return frameGraph_; }
 
@@ -227,6 +230,7 @@ class Renderer : public WorldSystem {
     UiOverlaySource* overlay_ = nullptr;
     UiDrawList overlayList_;
     bool frameGraph_ = false;
+    bool skipDrawing_ = false;
     bool passTiming_ = false;
     bool batching_ = true;
     bool culling_ = true;

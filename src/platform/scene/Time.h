@@ -37,6 +37,52 @@ class Time {
     /// Longest game time one frame may advance; protects against a spiral of slow frames.
     float maximumDeltaTime() const { return maximumDeltaTime_; }
 
+    /// Every value of the clock, to start a replay at the moment a recording began.
+    struct State {
+        double time = 0.0;
+        double fixedTime = 0.0;
+        double unscaledTime = 0.0;
+        double fixedAccumulator = 0.0;
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float fixedDeltaTime = 0.02f;
+        float timeScale = 1.0f;
+        float maximumDeltaTime = 1.0f / 3.0f;
+        int targetFrameRate = -1;
+        int64_t frameCount = 0;
+        int64_t fixedStepCount = 0;
+    };
+    /// The clock as it stands.
+    State Save() const {
+        return {time_,
+                fixedTime_,
+                unscaledTime_,
+                fixedAccumulator_,
+                deltaTime_,
+                unscaledDeltaTime_,
+                fixedDeltaTime_,
+                timeScale_,
+                maximumDeltaTime_,
+                targetFrameRate_,
+                frameCount_,
+                fixedStepCount_};
+    }
+    /// Sets the clock to a state given by Save(); outside a frame only.
+    void Restore(const State& s) {
+        time_ = s.time;
+        fixedTime_ = s.fixedTime;
+        unscaledTime_ = s.unscaledTime;
+        fixedAccumulator_ = s.fixedAccumulator;
+        deltaTime_ = s.deltaTime;
+        unscaledDeltaTime_ = s.unscaledDeltaTime;
+        fixedDeltaTime_ = s.fixedDeltaTime;
+        timeScale_ = s.timeScale;
+        maximumDeltaTime_ = s.maximumDeltaTime;
+        targetFrameRate_ = s.targetFrameRate;
+        frameCount_ = s.frameCount;
+        fixedStepCount_ = s.fixedStepCount;
+    }
+
   private:
     friend class World;
     double time_ = 0.0;

@@ -672,12 +672,14 @@ bool World::LoadSceneNow(std::string_view name) {
     }
     // Values written without an explicit save are kept at every scene change.
     prefs_->SaveIfDirty();
+    sceneUnloading.Invoke(scene->name);
     for (Transform* root : roots_) {
         if (!root->gameObject().persistent_) {
             Destroy(root->gameObject());
         }
     }
     FlushDestroyed();
+    sceneBuilding.Invoke(scene->name);
     BuildScene(*scene);
     activeScene_ = scene->name;
     ForEachSystem([&](WorldSystem& system) { system.SceneLoaded(*this); });
@@ -766,18 +768,22 @@ void World::Frame(float deltaTime) {
         routines_.ResumeFixedStep();
         time_.inFixedStep_ = false;
     }
-    if (steps == maxSteps) {
-        time_.fixedAccumulator_ = std::min(time_.fixedAccumulator_, step);
+    // The backlog beyond the cap is dropped from game time as well, so that frame time never
+    // runs ahead of the time physics covered.
+    float advanced = scaled;
+    if (steps == maxSteps && time_.fixedAccumulator_ > step) {
+        advanced -= static_cast<float>(time_.fixedAccumulator_ - step);
+        time_.fixedAccumulator_ = step;
     }
 
     // The frame proper.
-    time_.time_ = frameStart + scaled;
-    time_.deltaTime_ = scaled;
+    time_.time_ = frameStart + advanced;
+    time_.deltaTime_ = advanced;
     ForEachSystem([&](WorldSystem& system) { system.PollInput(*this); });
     RunStarts();
     RunPass(&Component::Update);
     routines_.ResumeFrame();
-    ForEachSystem([&](WorldSystem& system) { system.AfterUpdate(*this, scaled); });
+    ForEachSystem([&](WorldSystem& system) { system.AfterUpdate(*this, advanced); });
     RunPass(&Component::LateUpdate);
     ForEachSystem([&](WorldSystem& system) { system.Render(*this); });
 

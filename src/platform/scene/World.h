@@ -94,6 +94,12 @@ class World {
     const std::string& activeSceneName() const { return activeScene_; }
     /// Raised after a scene has loaded and its objects were awoken, with its name.
     Event<const std::string&> sceneLoaded;
+    /// Raised when a load begins, before the old scene's objects are destroyed, with the
+    /// new scene's name (a recording of the old scene ends here).
+    Event<const std::string&> sceneUnloading;
+    /// Raised during a load once the old scene's objects are gone and before the new one is
+    /// built, with its name (a recording of the new scene starts here).
+    Event<const std::string&> sceneBuilding;
 
     // ---- Frame loop ----
 
