@@ -13,6 +13,7 @@ EnemyTankN.json. The game never runs this script; the generated files are commit
 
 import argparse
 import json
+import math
 import sys
 from pathlib import Path
 
@@ -291,6 +292,128 @@ def physical_running_gear(layout, gear):
     return node("RoadWheels", (0, 0, 0), (0, 0, 90), children=wheels)
 
 
+# ---------------------------------------------------------------------------------------
+# Tracks of linked pieces (player tanks): a loop of pieces round each side's wheels, the
+# track parent that runs them from a road wheel's turn, and the thin plates over the tracks
+# whose piercing breaks a track.
+# ---------------------------------------------------------------------------------------
+TRACK_PITCH = 0.17            # wanted piece length; each loop rounds it to a whole count
+TRACK_ARMOUR = 20.0           # thickness of the plates over the tracks
+TRACK_PIECE_MASS = 12.0       # a piece's mass once the track breaks
+TRACK_REFERENCE_WHEEL = 1     # the road wheel (rear first) whose turn runs the loop
+
+
+def _convex_hull(points):
+    """Counter-clockwise hull of 2-D points (monotone chain)."""
+    pts = sorted(set(points))
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def track_loop(layout):
+    """Rest poses of one side's loop round its wheels, in the side plane: a list of
+    (z, h, angle) with the pieces' mid points on the tread's centre line, in loop order
+    (forward along the bottom run, back along the top), and the piece length."""
+    look = layout.look
+    tt = look["trackThickness"]
+    circles = [(z, y, {"sprocket": look["sprocketRadius"], "idler": look["idlerRadius"],
+                       "road": look["roadWheelRadius"]}[kind] + tt * 0.5)
+               for _, (z, y), kind in wheel_places(layout, "L")]
+    samples = []
+    for z, y, r in circles:
+        for k in range(96):
+            a = 2 * math.pi * k / 96
+            samples.append((round(z + r * math.cos(a), 6), round(y + r * math.sin(a), 6)))
+    hull = _convex_hull(samples)
+    # Start on the bottom run, under the rearmost road wheel; counter-clockwise in (z, h)
+    # runs forward along the bottom.
+    lowest = min(range(len(hull)), key=lambda i: (round(hull[i][1], 4), hull[i][0]))
+    hull = hull[lowest:] + hull[:lowest]
+    edges = [(hull[i], hull[(i + 1) % len(hull)]) for i in range(len(hull))]
+    lengths = [math.dist(a, b) for a, b in edges]
+    perimeter = sum(lengths)
+    count = max(8, round(perimeter / TRACK_PITCH))
+    pitch = perimeter / count
+    poses, edge, walked = [], 0, 0.0
+    for k in range(count):
+        target = (k + 0.5) * pitch
+        while walked + lengths[edge] < target:
+            walked += lengths[edge]
+            edge += 1
+        (z0, h0), (z1, h1) = edges[edge]
+        t = (target - walked) / lengths[edge]
+        angle = math.degrees(math.atan2(h1 - h0, z1 - z0)) % 360.0
+        poses.append((z0 + (z1 - z0) * t, h0 + (h1 - h0) * t, angle))
+    return poses, pitch
+
+
+def static_track(layout):
+    """The track parent "Static_Track" (turned like the wheel group, so that its Y axis is the
+    tank's left) with both loops as its children. Pieces along the road wheels' bottom run
+    follow their wheel; pieces between them place themselves between their neighbours."""
+    look = layout.look
+    tt = look["trackThickness"]
+    poses, pitch = track_loop(layout)
+    bottom = layout.wheelY - look["roadWheelRadius"] - tt * 0.5
+    road = [(k, z) for k, z in enumerate(layout.wheelZ)]
+    pieces = []
+    for side, suffix in ((-1, "L"), (1, "R")):
+        lateral = -side * layout.trackX
+        names = [f"TrackPiece_{suffix}{k:03d}" for k in range(len(poses))]
+        for k, (z, h, angle) in enumerate(poses):
+            fields = {"type": "Static_Track_CS", "Type": 0,
+                      "Front_Transform": ref("MainBody/Static_Track/" + names[(k + 1) % len(poses)]),
+                      "Rear_Transform": ref("MainBody/Static_Track/" + names[k - 1]),
+                      "Length": r4(pitch), "Mass": TRACK_PIECE_MASS}
+            if abs(h - bottom) < 0.01 and road[0][1] - pitch <= z <= road[-1][1] + pitch:
+                wheel = min(road, key=lambda w: abs(w[1] - z))
+                if abs(wheel[1] - z) <= look["roadWheelRadius"] * 0.6:
+                    fields.update({"Type": 1, "Anchor_Name": f"RoadWheel_{suffix}{wheel[0]}",
+                                   "Anchor_Parent_Name": "RoadWheels"})
+                else:
+                    fields["Type"] = 2
+            pieces.append(node(names[k], (h, lateral, z), (0, angle, 270), layer=WHEEL_LAYER,
+                               components=[
+                fields, {"type": "Static_Track_Switch_Mesh_CS"},
+                {"type": "CapsuleCollider", "enabled": False, "radius": r4(tt * 0.5),
+                 "height": r4(look["trackWidth"]), "direction": 0}]))
+    reference = f"RoadWheel_{{}}{min(TRACK_REFERENCE_WHEEL, len(road) - 1)}"
+    parent = {"type": "Static_Track_CS", "Type": 9,
+              "Reference_Name_L": reference.format("L"), "Reference_Parent_Name_L": "RoadWheels",
+              "Reference_Name_R": reference.format("R"), "Reference_Parent_Name_R": "RoadWheels",
+              "Length": r4(pitch), "Radius_Offset": r4(tt), "Pieces_Count": len(poses)}
+    return node("Static_Track", (0, 0, 0), (0, 0, 90), components=[parent], children=pieces)
+
+
+def track_plates(entry, layout):
+    """A thin plate over each track's outer face, clear of the ground; piercing it breaks
+    that side's track."""
+    look = layout.look
+    tt = look["trackThickness"]
+    low = layout.groundY + tt + 0.12
+    high = look["fenderHeight"] - 0.06
+    x = look["hullWidth"] / 2 + 0.04
+    plates = []
+    for side, suffix, direction in ((-1, "L", 0), (1, "R", 1)):
+        p = plate("Armor_Track_" + suffix, (side * x, (low + high) / 2, 0),
+                  (0.08, high - low, look["hullLength"]), TRACK_ARMOUR, BODY_LAYER)
+        p["components"].append({"type": "Track_Break_CS", "Direction": direction})
+        plates.append(p)
+    return plates
+
+
 def player_camera(look, top):
     """The look-at point turned a quarter right, so that the camera out along its x axis sits
     behind the hull; the camera looks ahead and a little down."""
@@ -535,8 +658,10 @@ def battle_template(entry, catalogue, player):
         wheels = player_drive(entry, drive, layout)
         body_components.append({"type": "Drive_Control_CS", "Torque": wheels["torque"],
                                 "maxSpeed": wheels["maxSpeed"], "Acceleration_Flag": True})
-        gear = [physical_running_gear(layout, wheels)] + [
-            n for n in gear if n["name"].startswith("Scroll_Track")]
+        gear = [physical_running_gear(layout, wheels)]
+        if not layout.wheeled:
+            # Tracks of linked pieces in place of the scrolling belts.
+            gear += [static_track(layout)] + track_plates(entry, layout)
         left_nodes, right_nodes = [], []
     else:
         body_components.append(

@@ -91,6 +91,10 @@ void SimpleBullet::OnCollisionEnter(const engine::Collision& collision) {
             }
             strike.damage = roll;
             StrikeEvent.Invoke(strike);
+            // A plate that stands for a track may break it where it was pierced.
+            const glm::vec3 at =
+                collision.contactCount > 0 ? collision.contacts[0].point : transform().position();
+            collision.gameObject->SendMessage("Penetrated", {at.x, at.y, at.z});
             done_ = true;
             world().Destroy(gameObject());
             return;

@@ -7,7 +7,7 @@
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterContentTypes(engine::TypeRegistry& registry) {
-    registry.Register<TankModel>("TankModel");
+    registry.Register<TankModel>("TankModel", ExecutionOrder::TankModel);
     registry.Register<BattlefieldMap>("BattlefieldMap", ExecutionOrder::Battlefield);
     registry.Register<Atmosphere>("Atmosphere");
 }

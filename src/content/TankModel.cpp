@@ -3,13 +3,19 @@
 #include "content/ContentLook.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/MeshAppender.h"
 #include "platform/render/MeshKit.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextureKit.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "vehicle/Static_Track_CS.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +48,48 @@ void CollectWheels(engine::Transform& t, std::vector<engine::GameObject*>& out) 
     for (engine::Transform* child : t.children()) {
         CollectWheels(*child, out);
     }
+}
+
+void CollectPieces(engine::Transform& t, std::vector<engine::GameObject*>& out) {
+    if (StartsWith(t.gameObject().name(), "TrackPiece")) {
+        out.push_back(&t.gameObject());
+    }
+    for (engine::Transform* child : t.children()) {
+        CollectPieces(*child, out);
+    }
+}
+
+// One link of a track of pieces, `pitch` long along Z, `width` across X, `thickness` deep
+// about its centre: a chamfered shoe with a grouser on its outer (-Y) face, two wheel pads
+// on its inner face and the hinge pin at its front end. Shared by every link of that size.
+std::shared_ptr<engine::Mesh> TrackLink(float pitch, float width, float thickness) {
+    char key[96];
+    std::snprintf(key, sizeof key, "kit/tracklink(%.4g,%.4g,%.4g)", pitch, width, thickness);
+    auto& library = engine::RenderResources::Global();
+    if (auto mesh = library.FindMesh(key)) {
+        return mesh;
+    }
+    auto mesh = std::make_shared<engine::Mesh>(key);
+    engine::MeshAppender out(*mesh);
+    out.SetColor({0.34f, 0.33f, 0.31f, 1.0f});
+    out.BevelBox({0.0f, 0.0f, 0.0f}, {width, thickness * 0.6f, pitch * 0.86f}, thickness * 0.12f);
+    out.SetColor({0.28f, 0.27f, 0.25f, 1.0f});
+    out.Box({0.0f, -thickness * 0.4f, -pitch * 0.12f},
+            {width * 0.94f, thickness * 0.25f, pitch * 0.22f});
+    for (const float side : {-1.0f, 1.0f}) {
+        out.Box({side * width * 0.3f, thickness * 0.38f, 0.0f},
+                {width * 0.26f, thickness * 0.2f, pitch * 0.7f});
+    }
+    // The pin runs across the link at its front end.
+    out.SetColor({0.5f, 0.49f, 0.46f, 1.0f});
+    const glm::mat4 across =
+        glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, pitch * 0.5f}),
+                    engine::math::kPi * 0.5f, glm::vec3(0.0f, 0.0f, 1.0f));
+    out.SetTransform(across);
+    out.Cylinder(thickness * 0.28f, -width * 0.54f, width * 0.54f, 6);
+    out.Finish();
+    library.AddMesh(key, mesh);
+    return mesh;
 }
 
 }  // namespace
@@ -143,6 +191,22 @@ void TankModel::Awake() {
         } else {
             put(wheel, engine::MeshKit::RoadWheel(roadWheelRadius, wheelWidth));
         }
+    }
+    // The links of tracks of pieces: one mesh for all of them, with the tread's material.
+    std::vector<engine::GameObject*> pieces;
+    CollectPieces(mainBody->transform(), pieces);
+    for (engine::GameObject* piece : pieces) {
+        const auto* track = piece->GetComponent<Halvard::Gearwork::Static_Track_CS>();
+        const float pitch = track != nullptr && track->Length > 0.0f ? track->Length : 0.17f;
+        auto* renderer = piece->GetComponent<engine::MeshRenderer>();
+        if (renderer == nullptr) {
+            renderer = piece->AddComponent<engine::MeshRenderer>();
+        }
+        renderer->mesh = TrackLink(pitch, trackWidth, trackThickness);
+        renderer->sharedMaterial = ContentLook::Tread();
+        // Links lie under the hull, in its shadow: casting their own costs more than it shows.
+        renderer->castShadows = false;
+        ++renderers_;
     }
     if (engine::GameObject* left = FindNamed(mainBody->transform(), "Scroll_Track_L")) {
         BuildTrack(*mainBody, *left, true);

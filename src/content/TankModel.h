@@ -15,7 +15,8 @@ struct TurretShape;
 /// the hull on "MainBody", the turret on "Turret_Base", the mantlet on "Cannon_Base", the
 /// gun tube on "Barrel_Base", a road wheel on every "RoadWheel*" object below the main body,
 /// a sprocket on "Sprocket*", a smaller wheel on "Idler*", and a track belt around each
-/// side's wheels on "Scroll_Track_L" and "Scroll_Track_R". Sits on the tank's root object.
+/// side's wheels on "Scroll_Track_L" and "Scroll_Track_R", and a track link on every
+/// "TrackPiece*" of a track of pieces. Sits on the tank's root object.
 /// Tanks with the same look share meshes and materials.
 class TankModel : public engine::Component {
   public:

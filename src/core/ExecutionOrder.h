@@ -8,6 +8,8 @@ namespace ExecutionOrder {
 /// The persistent root and carrier settle duplicates before anything else wakes.
 inline constexpr int GameRoot = -1000;
 inline constexpr int PassID = -1000;
+/// A tank's look gives its parts their meshes before the tracks measure their wheels.
+inline constexpr int TankModel = -950;
 /// Sound bank: before any component that plays sounds.
 inline constexpr int SoundManager = -900;
 /// The battle map levels the ground and sets the spawn points on it before tanks spawn.
@@ -24,5 +26,7 @@ inline constexpr int GameController = -500;
 inline constexpr int TankTop = -400;
 /// The drive controller runs before the drive wheels that read it.
 inline constexpr int DriveControl = -300;
+/// Tracks measure their wheels' turn before the visual wheels and joints that follow them.
+inline constexpr int TrackMeasure = -200;
 
 }  // namespace ExecutionOrder

@@ -9,8 +9,15 @@
 #include "vehicle/Game_Controller_CS.h"
 #include "vehicle/MainBody_Setting_CS.h"
 #include "vehicle/Stabilizer_CS.h"
+#include "vehicle/Static_Track_CS.h"
+#include "vehicle/Static_Track_Switch_Mesh_CS.h"
+#include "vehicle/Static_Wheel_CS.h"
 #include "vehicle/Steer_Wheel_CS.h"
 #include "vehicle/Tank_ID_Control_CS.h"
+#include "vehicle/Track_Break_CS.h"
+#include "vehicle/Track_Deform_CS.h"
+#include "vehicle/Track_Joint_CS.h"
+#include "vehicle/Track_LOD_Control_CS.h"
 #include "vehicle/Track_Scroll_CS.h"
 #include "vehicle/Turret_Base_CS.h"
 #include "vehicle/Turret_Finishing_CS.h"
@@ -33,7 +40,14 @@ void RegisterVehicleTypes(engine::TypeRegistry& registry) {
     registry.Register<Steer_Wheel_CS>("Steer_Wheel_CS");
     registry.Register<Stabilizer_CS>("Stabilizer_CS");
     registry.Register<Wheel_Resize_CS>("Wheel_Resize_CS");
-    registry.Register<Track_Scroll_CS>("Track_Scroll_CS");
+    registry.Register<Track_Scroll_CS>("Track_Scroll_CS", ExecutionOrder::TrackMeasure);
+    registry.Register<Static_Track_CS>("Static_Track_CS", ExecutionOrder::TrackMeasure);
+    registry.Register<Static_Track_Switch_Mesh_CS>("Static_Track_Switch_Mesh_CS");
+    registry.Register<Static_Wheel_CS>("Static_Wheel_CS");
+    registry.Register<Track_Joint_CS>("Track_Joint_CS");
+    registry.Register<Track_LOD_Control_CS>("Track_LOD_Control_CS");
+    registry.Register<Track_Deform_CS>("Track_Deform_CS");
+    registry.Register<Track_Break_CS>("Track_Break_CS");
     registry.Register<Camera_Distance_CS>("Camera_Distance_CS");
     registry.Register<Look_At_Point_CS>("Look_At_Point_CS");
 }

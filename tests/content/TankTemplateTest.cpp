@@ -13,6 +13,7 @@
 #include "vehicle/Drive_Control_CS.h"
 #include "vehicle/MainBody_Setting_CS.h"
 #include "vehicle/Tank_ID_Control_CS.h"
+#include "vehicle/Track_Break_CS.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +147,20 @@ TEST_F(TankTemplateTest, TemplatesCarryTheirCatalogueValues) {
 
         std::vector<Armor*> armour;
         tank->GetComponentsInChildren(armour, true);
-        EXPECT_EQ(armour.size(), plates.size());
+        // A tracked player tank also has a thin plate over each track, whose piercing
+        // breaks that track.
+        const engine::Value* wheeled = v.Find("wheeled");
+        const size_t trackPlates =
+            entry.player && (wheeled == nullptr || !wheeled->asBool()) ? 2 : 0;
+        EXPECT_EQ(armour.size(), plates.size() + trackPlates);
         for (Armor* a : armour) {
             const std::string& name = a->gameObject().name();
+            if (name == "Armor_Track_L" || name == "Armor_Track_R") {
+                EXPECT_NE(a->gameObject().GetComponent<Halvard::Gearwork::Track_Break_CS>(),
+                          nullptr);
+                EXPECT_LT(a->thickNess, Number(*v.Find("armour"), "side")) << name;
+                continue;
+            }
             ASSERT_TRUE(plates.count(name)) << name;
             EXPECT_EQ(a->gameObject().tag(), "Armor") << name;
             EXPECT_NE(a->gameObject().GetComponent<engine::BoxCollider>(), nullptr) << name;

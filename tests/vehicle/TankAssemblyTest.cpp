@@ -105,10 +105,14 @@ TEST_F(TankAssemblyTest, TankStartsDetachedTaggedAndWithItsRecord) {
           "children": [
             {"name": "Drive", "components": [{"type": "Drive_Control_CS"}]},
             {"name": "Camera", "components": [{"type": "Camera_Distance_CS"}]},
-            {"name": "TrackL1", "components": [{"type": "Track_Scroll_CS", "Direction": 0}]},
-            {"name": "TrackR", "components": [{"type": "Track_Scroll_CS", "Direction": 1}]},
+            {"name": "WheelL"}, {"name": "WheelR", "rotation": [0, 0, 180]},
+            {"name": "TrackL1", "components": [{"type": "Track_Scroll_CS",
+              "Reference_Wheel": {"ref": "EnemyTank/MainBody/WheelL"}}]},
+            {"name": "TrackR", "components": [{"type": "Track_Scroll_CS",
+              "Reference_Wheel": {"ref": "EnemyTank/MainBody/WheelR"}}]},
             {"name": "Inner", "children": [
-              {"name": "TrackL2", "components": [{"type": "Track_Scroll_CS", "Direction": 0}]}]}
+              {"name": "TrackL2", "components": [{"type": "Track_Scroll_CS",
+                "Reference_Wheel": {"ref": "EnemyTank/MainBody/WheelL"}}]}]}
           ]}]}]})");
     engine::GameObject* holder = world.Instantiate(*templ, {10, 0, 0}, glm::quat(1, 0, 0, 0));
     engine::GameObject* tank = world.Find("Holder/EnemyTank");

@@ -28,6 +28,36 @@ bool SamePose(const glm::vec3& a, const glm::quat& qa, const glm::vec3& b, const
     return a == b && qa == qb;
 }
 
+// The child of a body's compound nearest a world point, or -1 when the object is no compound
+// of several children. Contacts made by the continuous sweep of a fast body name no child.
+int NearestChild(const btCollisionObject* object, const btVector3& point) {
+    const auto* info = static_cast<const ObjectInfo*>(object->getUserPointer());
+    if (info == nullptr || info->collider != nullptr || info->body == nullptr) {
+        return -1;
+    }
+    const BodyState* bs = PhysicsWorld::Impl::StateOf(info->body);
+    if (bs == nullptr || !bs->compound || object->getCollisionShape() != bs->compound.get() ||
+        bs->compound->getNumChildShapes() < 2) {
+        return -1;
+    }
+    int best = -1;
+    btScalar bestDistance = 0;
+    for (int i = 0; i < bs->compound->getNumChildShapes(); ++i) {
+        btVector3 lo, hi;
+        bs->compound->getChildShape(i)->getAabb(
+            object->getWorldTransform() * bs->compound->getChildTransform(i), lo, hi);
+        btVector3 inside = point;
+        inside.setMax(lo);
+        inside.setMin(hi);
+        const btScalar distance = (point - inside).length2();
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 // Calls a hook on every live component of an object; components added meanwhile are
 // reached too, none is removed before the end of the frame.
 template <class Fn>
@@ -350,8 +380,12 @@ void PhysicsWorld::Impl::GatherTouches() {
         const btCollisionObject* o1 = m->getBody1();
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            Collider* c0 = ColliderOf(o0, pt.m_index0);
-            Collider* c1 = ColliderOf(o1, pt.m_index1);
+            const int index0 =
+                pt.m_index0 >= 0 ? pt.m_index0 : NearestChild(o0, pt.m_positionWorldOnA);
+            const int index1 =
+                pt.m_index1 >= 0 ? pt.m_index1 : NearestChild(o1, pt.m_positionWorldOnB);
+            Collider* c0 = ColliderOf(o0, index0);
+            Collider* c1 = ColliderOf(o1, index1);
             if (c0 == nullptr || c1 == nullptr || c0 == c1) {
                 continue;
             }

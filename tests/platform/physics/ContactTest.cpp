@@ -135,3 +135,39 @@ TEST_F(Contacts, DestroyingAndDisablingInsideAHandlerIsSafe) {
 }
 
 }  // namespace
+
+// A fast body is caught by the continuous sweep, whose contacts name no child of the struck
+// compound: the collision still names the child it reached, not the compound's first one.
+TEST_F(Contacts, AFastBodyStrikingACompoundNamesTheChildItReached) {
+    engine::GameObject& hull = scene.world.CreateObject("Hull");
+    hull.transform().SetPosition({0.0f, 10.0f, 0.0f});
+    auto* body = hull.AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetMass(2000.0f);
+    std::vector<const Collider*> sides;
+    for (const float x : {-1.5f, 1.5f}) {
+        engine::GameObject& side =
+            scene.world.CreateObject(x < 0.0f ? "Left" : "Right", &hull.transform());
+        side.transform().SetLocalPosition({x, 0.0f, 0.0f});
+        auto* box = side.AddComponent<engine::BoxCollider>();
+        box->SetSize({0.1f, 1.0f, 4.0f});
+        sides.push_back(box);
+    }
+    // One shell from each side, 250 units a second: several units a step.
+    std::vector<Recorder*> shells;
+    for (const float from : {-1.0f, 1.0f}) {
+        engine::GameObject& shell = scene.world.CreateObject("Shell");
+        shell.transform().SetPosition({from * 9.0f, 10.0f, from * 1.0f});
+        shell.AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
+        auto* rb = shell.AddComponent<engine::Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetMass(0.1f);
+        rb->SetVelocity({-from * 250.0f, 0.0f, 0.0f});
+        shells.push_back(shell.AddComponent<Recorder>());
+    }
+    scene.Step(5);
+    for (size_t i = 0; i < shells.size(); ++i) {
+        ASSERT_FALSE(shells[i]->collisions.empty()) << i;
+        EXPECT_EQ(shells[i]->collisions.front(), sides[i]) << i;
+    }
+}
