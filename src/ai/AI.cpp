@@ -6,6 +6,7 @@
 #include "combat/SimpleTankStatus.h"
 #include "combat/SimpleTurret.h"
 #include "platform/core/Random.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/Time.h"
 #include "platform/scene/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +35,9 @@ constexpr float kMadThrottle = 0.2f;
 // Mad steering magnitude, and the factor that turns it the other way while backing out.
 constexpr float kMadSteer = 0.15f;
 constexpr float kMadBackSteer = -5.0f;
+// Sideways wander points stay this far inside the walkable area's box: left to drift, they
+// wander off the map and all snap to one corner of it.
+constexpr float kWanderMargin = 20.0f;
 
 }  // namespace
 
@@ -243,7 +248,25 @@ void AI::MoveWanderPoint() {
     }
     const glm::vec3 right = mainBody->transform().right();
     const float side = random().Value() > 0.5f ? kWanderStep : -kWanderStep;
-    point.SetPosition(point.position() + right * side);
+    point.SetPosition(InsideWalkableArea(point.position() + right * side));
+}
+
+glm::vec3 AI::InsideWalkableArea(glm::vec3 point) {
+    engine::NavigationSystem* navigation = world().GetSystem<engine::NavigationSystem>();
+    const engine::NavMesh* mesh = navigation != nullptr ? navigation->activeMesh() : nullptr;
+    if (mesh == nullptr) {
+        return point;
+    }
+    const glm::vec3 lo = mesh->boundsMin();
+    const glm::vec3 hi = mesh->boundsMax();
+    for (int axis : {0, 2}) {
+        // A box narrower than both margins keeps its middle.
+        const float middle = (lo[axis] + hi[axis]) * 0.5f;
+        const float low = std::min(lo[axis] + kWanderMargin, middle);
+        const float high = std::max(hi[axis] - kWanderMargin, middle);
+        point[axis] = std::clamp(point[axis], low, high);
+    }
+    return point;
 }
 
 void AI::Scan() {

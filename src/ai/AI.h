@@ -102,7 +102,8 @@ class AI : public engine::Component {
     static constexpr float kMadDistance = 40.0f;
     /// Beyond this distance of the target madness ends in a chase.
     static constexpr float kChaseDistance = 80.0f;
-    /// How far a wander step moves the wander point sideways.
+    /// How far a wander step moves the wander point sideways (kept 20 units inside the
+    /// walkable area's box).
     static constexpr float kWanderStep = 100.0f;
 
     /// Template-facing fields; the operations "StartChase", "StartMad", "StartWander" and
@@ -138,6 +139,9 @@ class AI : public engine::Component {
     void MadDrive();
     // Moves the wander point: towards the player now and then, else 100 units sideways.
     void MoveWanderPoint();
+    // `point` moved into the walkable area's box, a margin inside its edge (unchanged
+    // without a mesh).
+    glm::vec3 InsideWalkableArea(glm::vec3 point);
     void Scan();
     // Distance from the AI's object to the target; negative without a target.
     float TargetDistance() const;

@@ -292,7 +292,9 @@ void BattlefieldMap::BuildTerrain() {
 
 void BattlefieldMap::BuildBoundary() {
     engine::GameObject& fence = Make("Boundary", transform());
-    const float inner = half_ - ridgeWidth * 0.45f;
+    // The fence stands at the foot of the ridge, the edge of the walkable area: a tank that
+    // coasts past a destination there is stopped instead of beaching itself on the slope.
+    const float inner = half_ - ridgeWidth;
     const float height = ridgeHeight * 2.5f + hillHeight * 2.0f;
     for (int side = 0; side < 4; ++side) {
         engine::GameObject& wall = Make("Fence", fence.transform());

@@ -16,7 +16,7 @@ class MeshRenderer;
 
 /// Builds the battle map at creation from seeded parameters: a square height-field terrain
 /// of rolling hills inside a rising ridge (mesh, collider and an invisible fence along the
-/// ridge), a village of houses along two crossing streets, woods, scattered rocks, and the
+/// ridge's foot), a village of houses along two crossing streets, woods, scattered rocks, and the
 /// block walls described by the "Walls/*" children (each with a Wall_Builder_CS). The
 /// children of "SpawnPoints" keep their x and z; the ground around each is levelled and
 /// the point is set just above it. A "FlatGround*" child levels the ground under its own

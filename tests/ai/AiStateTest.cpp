@@ -3,9 +3,11 @@
 // are held in place so that only the AI decides what happens.
 
 #include "AiScenes.h"
+#include "platform/navigation/NavMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +39,38 @@ glm::vec3 Ahead(const Tank& tank, float distance) {
     return ai.position() + distance * ai.forward();
 }
 
+// The box sideways wander points keep to: the navigation mesh's, 20 units in from each side.
+struct WanderBox {
+    glm::vec3 lo;
+    glm::vec3 hi;
+
+    explicit WanderBox(AiBattle& b) {
+        const engine::NavMesh& mesh = *b.navigation->activeMesh();
+        lo = mesh.boundsMin() + glm::vec3(20.0f, 0.0f, 20.0f);
+        hi = mesh.boundsMax() - glm::vec3(20.0f, 0.0f, 20.0f);
+    }
+    glm::vec3 Clamped(glm::vec3 p) const {
+        p.x = std::clamp(p.x, lo.x, hi.x);
+        p.z = std::clamp(p.z, lo.z, hi.z);
+        return p;
+    }
+    bool Holds(const glm::vec3& p) const {
+        return p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z;
+    }
+};
+
+// True when `now` is a sideways wander step from `before`: 100 units to either side along
+// `right`, kept inside `box`.
+bool IsSidewaysStep(const WanderBox& box, const glm::vec3& before, const glm::vec3& now,
+                    const glm::vec3& right) {
+    for (float side : {-100.0f, 100.0f}) {
+        if (glm::distance(now, box.Clamped(before + right * side)) < 1e-2f) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class AiStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -66,9 +100,12 @@ TEST_F(AiStateTest, StartsWanderingFromAPointOfItsOwn) {
     EXPECT_LE(ai.moveToPlayerTime, 60.0f);
     EXPECT_EQ(ai.tankStatus.get(), enemy.status);
     EXPECT_TRUE(enemy.controller->isAI);
-    // The first wander step came at once: 100 units to one side of where the tank began.
-    const glm::vec3 moved = ai.startTarget->transform().position() - spawn;
-    EXPECT_NEAR(std::abs(glm::dot(moved, ai.mainBody->transform().right())), 100.0f, 1e-3f);
+    // The first wander step came at once: 100 units to one side of where the tank began,
+    // or as far as the walkable area allows (the field is narrower than that).
+    const glm::vec3 point = ai.startTarget->transform().position();
+    EXPECT_TRUE(IsSidewaysStep(WanderBox(b), spawn, point, ai.mainBody->transform().right()))
+        << point.x << " " << point.z;
+    EXPECT_GT(glm::distance(point, spawn), 50.0f);
     EXPECT_TRUE(enemy.agent->hasDestination());
 }
 
@@ -176,6 +213,7 @@ TEST_F(AiStateTest, WanderStepsHeadForThePlayerAfterTheFirstPeriodThenEveryTenSe
     AI& ai = *enemy.ai;
     const float firstPeriod = ai.moveToPlayerTime;
     const glm::vec3 right = ai.mainBody->transform().right();
+    const WanderBox box(b);
     const glm::vec3 player = b.player.position();
     glm::vec3 point = ai.startTarget->transform().position();
     float timer = ai.wanderTimer;
@@ -193,7 +231,7 @@ TEST_F(AiStateTest, WanderStepsHeadForThePlayerAfterTheFirstPeriodThenEveryTenSe
                 EXPECT_FLOAT_EQ(ai.moveToPlayerTime, 10.0f);
                 towardsPlayer.push_back(checked);
             } else {
-                EXPECT_NEAR(std::abs(glm::dot(now - point, right)), 100.0f, 1e-2f);
+                EXPECT_TRUE(IsSidewaysStep(box, point, now, right)) << now.x << " " << now.z;
                 ++sideways;
             }
             point = now;
@@ -209,6 +247,46 @@ TEST_F(AiStateTest, WanderStepsHeadForThePlayerAfterTheFirstPeriodThenEveryTenSe
         EXPECT_LT(towardsPlayer[i], 20.0f);
     }
     EXPECT_GE(sideways, 2);
+}
+
+// Left to itself a wander point would drift off the map 100 units at a time, and every
+// destination would snap to the same corner of the mesh. Kept inside the walkable area, the
+// points stay where the agent can go (each destination snaps to the point itself) and keep
+// spreading, for a tank square to the field and one at an angle.
+TEST_F(AiStateTest, SidewaysWanderPointsStayInsideTheWalkableArea) {
+    Tank square = Pinned("Square", {30.0f, 1.0f, 20.0f});
+    Tank slanted = b.Enemy("Slanted", {-20.0f, 1.0f, -30.0f}, 35.0f);
+    slanted.Pin();
+    b.Frames(1);
+    const WanderBox box(b);
+    for (Tank* tank : {&square, &slanted}) {
+        tank->ai->moveToPlayerTime = 1e6f;  // sideways steps only
+    }
+    std::vector<glm::vec3> points[2];
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        b.Frames(1);
+        for (int i = 0; i < 2; ++i) {
+            const glm::vec3 now =
+                (i == 0 ? square : slanted).ai->startTarget->transform().position();
+            if (points[i].empty() || now != points[i].back()) {
+                points[i].push_back(now);
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "square" : "slanted");
+        const Tank& tank = i == 0 ? square : slanted;
+        ASSERT_GE(points[i].size(), 12u);
+        float spread = 0.0f;
+        for (const glm::vec3& p : points[i]) {
+            EXPECT_TRUE(box.Holds(p)) << p.x << " " << p.z;
+            spread = std::max(spread, glm::distance(p, points[i].front()));
+        }
+        const glm::vec3 goal = tank.agent->destination();
+        const glm::vec3 last = points[i].back();
+        EXPECT_LT(glm::distance(glm::vec2(goal.x, goal.z), glm::vec2(last.x, last.z)), 0.5f);
+        EXPECT_GT(spread, 60.0f);
+    }
 }
 
 TEST_F(AiStateTest, AScanThatFindsOnlyItselfChangesNothing) {
@@ -284,11 +362,11 @@ TEST_F(AiStateTest, AQuickReturnToWanderingRunsTwoWanderLoops) {
     Tank enemy = Pinned("Enemy", {0.0f, 1.0f, 0.0f});
     Tank other = Pinned("Other", {0.0f, 1.0f, 60.0f});
     b.Seconds(6.0f);  // the alive check now runs each second
-    // Right after a wander step its loop sleeps at least 5 s: chase, and lose the quarry.
-    glm::vec3 point = enemy.ai->startTarget->transform().position();
-    ASSERT_GE(
-        Until(b, 11.0f, [&] { return enemy.ai->startTarget->transform().position() != point; }),
-        0.0);
+    // Each wander step draws its wait anew (the point itself may stay put at the edge of the
+    // walkable area). Right after a step its loop sleeps at least 5 s: chase, and lose the
+    // quarry.
+    float wait = enemy.ai->randomTargetWaitTime;
+    ASSERT_GE(Until(b, 11.0f, [&] { return enemy.ai->randomTargetWaitTime != wait; }), 0.0);
     enemy.ai->SetTarget(*other.status);
     other.status->TakeDamge(other.status->currentHP, *b.player.status);
     const double back = Until(b, 2.0f, [&] { return enemy.ai->aiState == AIState::Wander; });
@@ -296,13 +374,12 @@ TEST_F(AiStateTest, AQuickReturnToWanderingRunsTwoWanderLoops) {
     ASSERT_LT(back, 5.0);
     // The new loop stepped at once; the old one wakes later and goes on beside it.
     std::vector<double> steps{b.Now()};
-    point = enemy.ai->startTarget->transform().position();
+    wait = enemy.ai->randomTargetWaitTime;
     for (int frame = 0; frame < 60 * 40; ++frame) {
         b.Frames(1);
-        const glm::vec3 now = enemy.ai->startTarget->transform().position();
-        if (now != point) {
+        if (enemy.ai->randomTargetWaitTime != wait) {
             steps.push_back(b.Now());
-            point = now;
+            wait = enemy.ai->randomTargetWaitTime;
         }
     }
     ASSERT_EQ(enemy.ai->aiState, AIState::Wander);

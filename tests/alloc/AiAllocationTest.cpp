@@ -13,7 +13,9 @@ namespace {
 
 TEST(AiAllocationTest, FramesOfWanderingChasingAndMadTanksAllocateNothing) {
     TB_SKIP_WHEN_SANITIZED();
-    ai_scenes::AiBattle b;
+    // A field wide enough that the wanderers, whose points stay inside it, meet nobody: the
+    // physics' first contact between two tanks fills a pool, and that is not the AI's doing.
+    ai_scenes::AiBattle b{{.size = 400.0f}};
     b.player.Pin();
     b.player.Place({-70.0f, 1.0f, -70.0f});
     // Two tanks that find each other and chase (and go mad, and back), two that only wander

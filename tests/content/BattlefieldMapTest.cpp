@@ -74,7 +74,8 @@ TEST_F(BattlefieldMapTest, SpawnPointsStandOnOpenLevelGroundSpreadOverTheMap) {
     }
 }
 
-// From the middle, every way out runs into the fence before the edge of the map.
+// From the middle, every way out runs into the fence at the foot of the ridge, where the
+// walkable area ends: no tank gets onto the slope beyond.
 TEST_F(BattlefieldMapTest, TheFenceKeepsTanksOnTheMap) {
     const float half = map->size * 0.5f;
     for (int k = 0; k < 16; ++k) {
@@ -87,7 +88,8 @@ TEST_F(BattlefieldMapTest, TheFenceKeepsTanksOnTheMap) {
         for (const engine::RaycastHit& hit : hits) {
             if (hit.collider->gameObject().name() == "Fence") {
                 fenced = true;
-                EXPECT_LT(std::max(std::abs(hit.point.x), std::abs(hit.point.z)), half);
+                EXPECT_NEAR(std::max(std::abs(hit.point.x), std::abs(hit.point.z)),
+                            half - map->ridgeWidth, 0.05f);
             }
         }
         EXPECT_TRUE(fenced) << "direction " << k;
