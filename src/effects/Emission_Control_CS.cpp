@@ -1,6 +1,7 @@
 #include "effects/Emission_Control_CS.h"
 
 #include "effects/Sound_Control_CS.h"
+#include "platform/core/HermiteCurve.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Transform.h"
@@ -61,32 +62,7 @@ void Emission_Control_CS::Awake() {
 }
 
 float Emission_Control_CS::Evaluate(float t) const {
-    if (Curve.empty()) {
-        return t;
-    }
-    if (t <= Curve.front().x) {
-        return Curve.front().y;
-    }
-    if (t >= Curve.back().x) {
-        return Curve.back().y;
-    }
-    for (size_t i = 1; i < Curve.size(); ++i) {
-        const glm::vec4& a = Curve[i - 1];
-        const glm::vec4& b = Curve[i];
-        if (t > b.x) {
-            continue;
-        }
-        const float span = b.x - a.x;
-        if (span <= 0.0f) {
-            return b.y;
-        }
-        const float s = (t - a.x) / span;
-        const float s2 = s * s;
-        const float s3 = s2 * s;
-        return (2.0f * s3 - 3.0f * s2 + 1.0f) * a.y + (s3 - 2.0f * s2 + s) * span * a.w +
-               (-2.0f * s3 + 3.0f * s2) * b.y + (s3 - s2) * span * b.z;
-    }
-    return Curve.back().y;
+    return Curve.empty() ? t : engine::EvaluateHermite(Curve, t);
 }
 
 void Emission_Control_CS::Update() {

@@ -1,5 +1,6 @@
 #include "gunnery/Recoil_Brake_CS.h"
 
+#include "platform/core/HermiteCurve.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 
@@ -40,33 +41,7 @@ void Recoil_Brake_CS::TurretBroken_Linkage() {
 }
 
 float Recoil_Brake_CS::Evaluate(float t) const {
-    if (Motion_Curve.empty()) {
-        return 0.0f;
-    }
-    if (t <= Motion_Curve.front().x) {
-        return Motion_Curve.front().y;
-    }
-    if (t >= Motion_Curve.back().x) {
-        return Motion_Curve.back().y;
-    }
-    for (size_t i = 1; i < Motion_Curve.size(); ++i) {
-        const glm::vec4& a = Motion_Curve[i - 1];
-        const glm::vec4& b = Motion_Curve[i];
-        if (t > b.x) {
-            continue;
-        }
-        const float span = b.x - a.x;
-        if (span <= 0.0f) {
-            return b.y;
-        }
-        // Cubic Hermite: the left key's out-tangent and the right key's in-tangent.
-        const float s = (t - a.x) / span;
-        const float s2 = s * s;
-        const float s3 = s2 * s;
-        return (2.0f * s3 - 3.0f * s2 + 1.0f) * a.y + (s3 - 2.0f * s2 + s) * span * a.w +
-               (-2.0f * s3 + 3.0f * s2) * b.y + (s3 - s2) * span * b.z;
-    }
-    return Motion_Curve.back().y;
+    return Motion_Curve.empty() ? 0.0f : engine::EvaluateHermite(Motion_Curve, t);
 }
 
 engine::Routine Recoil_Brake_CS::Recoil() {
