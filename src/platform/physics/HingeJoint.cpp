@@ -156,7 +156,8 @@ void HingeJoint::BeforeStep(PhysicsWorld::Impl& impl, float step) {
         const Transform* otherObject = other != nullptr ? &other->transform() : nullptr;
         if (!js.framed) {
             const glm::quat rotation = ToGlm(frame.getRotation());
-            js.otherPivot = otherObject != nullptr ? otherObject->InverseTransformPoint(pivot) : pivot;
+            js.otherPivot =
+                otherObject != nullptr ? otherObject->InverseTransformPoint(pivot) : pivot;
             js.otherBasis = otherObject != nullptr
                                 ? glm::normalize(glm::inverse(otherObject->rotation()) * rotation)
                                 : rotation;
