@@ -365,16 +365,25 @@ async function main() {
     // ended as a loss, its score is counted and paid, and OK (after the interstitial's close
     // button, when one shows) goes back to the menu with the score in the coins.
     const coinsBefore = await call(page, 'DataManager', 'GetAllCoins');
-    await call(page, 'GameManager', 'AimPlayerAt', [1]);
-    await waitFrames(page, 3);
-    const fire = await waitOnTop(page, FIRE_BUTTON);
-    if (check(`${FIRE_BUTTON} is on screen to tap`, fire !== null)) {
+    // The enemy keeps moving and the shell drops on its way, so a shot may miss: line up
+    // again and tap again (after the reload) a few times before calling it a failure.
+    let fire = null;
+    let hit = false;
+    for (let attempt = 0; attempt < 4 && !hit; ++attempt) {
+      await call(page, 'GameManager', 'AimPlayerAt', [1]);
+      await waitFrames(page, 3);
+      fire = await waitOnTop(page, FIRE_BUTTON);
+      if (fire === null) {
+        break;
+      }
       await tapElement(page, fire);
-      const hit = await page.waitForFunction(() => {
+      hit = await page.waitForFunction(() => {
         const answer = Module.tbRequest({ probes: [{ component: 'ScoreManager', fields: ['allDamage'] }] });
         const line = answer.lines.find((l) => 'probe' in l);
         return line && line.values && line.values.allDamage > 0;
-      }, { timeout: 30000, polling: 250 }).then(() => true, () => false);
+      }, { timeout: 20000, polling: 250 }).then(() => true, () => false);
+    }
+    if (check(`${FIRE_BUTTON} is on screen to tap`, fire !== null)) {
       const damage = (await probe(page, 'ScoreManager', ['allDamage'])).allDamage;
       check('a tap on FIRE fires a shell that hits the enemy', hit, `damage dealt ${damage}`);
     }
