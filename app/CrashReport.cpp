@@ -416,15 +416,15 @@ void ReadTestCrash() {
     if (text == nullptr || *text == '\0') {
         return;
     }
-    const std::string spec(text);
-    const std::string kind = spec.substr(0, spec.find('@'));
+    const std::string option(text);
+    const std::string kind = option.substr(0, option.find('@'));
     g_testKind = kind == "segv"        ? TestKind::Segv
                  : kind == "abort"     ? TestKind::Abort
                  : kind == "fpe"       ? TestKind::Fpe
                  : kind == "exception" ? TestKind::Exception
                                        : TestKind::None;
-    if (const size_t at = spec.find('@'); at != std::string::npos) {
-        g_testFrame = std::max<int64_t>(1, std::atoll(spec.c_str() + at + 1));
+    if (const size_t at = option.find('@'); at != std::string::npos) {
+        g_testFrame = std::max<int64_t>(1, std::atoll(option.c_str() + at + 1));
     }
 }
 

@@ -181,8 +181,8 @@ bool GameApp::Boot(std::string& error) {
     // Advertising: the local house-ads service, its interstitials promoting the catalogue.
     engine::ads::HouseAdsSettings ads;
     ads.productFeed = assets_ / "tanks.json";
-    for (const std::string& spec : options_.ads) {
-        if (!ads.Apply(spec, reason)) {
+    for (const std::string& option : options_.ads) {
+        if (!ads.Apply(option, reason)) {
             error = "--ads: " + reason;
             return false;
         }

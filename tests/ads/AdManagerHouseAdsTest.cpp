@@ -16,11 +16,11 @@ namespace {
 
 class AdManagerHouseAdsTest : public ::testing::Test {
   protected:
-    void Make(const char* spec) {
+    void Make(const char* setup) {
         SetUpGameTypes();
         engine::ads::HouseAdsSettings settings;
         std::string error;
-        ASSERT_TRUE(settings.Apply(spec, error)) << error;
+        ASSERT_TRUE(settings.Apply(setup, error)) << error;
         world.AddSystem(std::make_unique<engine::Input>()).SetMousePresent(false);
         engine::Tweens(world);
         ads = &world.AddSystem(

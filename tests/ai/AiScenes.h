@@ -105,9 +105,9 @@ class AiBattle {
     /// added to the registry. Its scan looks for `discoveryLayer` (none by default).
     Tank Enemy(const std::string& name, const glm::vec3& at, float yaw = 0.0f,
                int discoveryLayer = 0, int fullHP = 750) {
-        battle_scenes::TankSpec spec{
+        battle_scenes::TankSpec setup{
             .name = name, .fullHP = fullHP, .layer = kTankLayer, .discoveryLayer = discoveryLayer};
-        auto templ = scene.AddTank(spec);
+        auto templ = scene.AddTank(setup);
         engine::GameObject* root = scene.world->Instantiate(
             *templ, at, glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
         Tank tank = Parts(*root->GetComponent<SimpleTankStatus>());

@@ -36,9 +36,9 @@ class GunCameraTest : public ::testing::Test {
         scene.camera->gameObject().AddComponent<engine::AudioListener>();
         scene.input->SetMousePresent(true);
         sight = scene.world->Instantiate(*scene.AddTemplate(kSight));
-        GunSpec spec;
-        spec.gunCamera = true;
-        tank = &scene.MakeGun(spec);
+        GunSpec setup;
+        setup.gunCamera = true;
+        tank = &scene.MakeGun(setup);
         gunCam = &vehicle_scenes::At<Gun_Camera_CS>(*tank,
                                                     "MainBody/Turret_Base/Cannon_Base/Gun_Camera");
         reticle =
@@ -190,10 +190,10 @@ TEST_F(GunCameraTest, TheRangeWheelTurnsHalfATurnAt4000AndKeepsTurningPastIt) {
 
 TEST_F(GunCameraTest, ANonPlayersGunCameraIsOffAndStaysOff) {
     GunWorld other;
-    GunSpec spec;
-    spec.gunCamera = true;
-    spec.player = false;
-    engine::GameObject& enemy = other.MakeGun(spec);
+    GunSpec setup;
+    setup.gunCamera = true;
+    setup.player = false;
+    engine::GameObject& enemy = other.MakeGun(setup);
     auto& cam =
         vehicle_scenes::At<Gun_Camera_CS>(enemy, "MainBody/Turret_Base/Cannon_Base/Gun_Camera");
     other.Keys({engine::Key::R}, true);

@@ -46,11 +46,11 @@ TEST(BallisticAngle, LowAndHighCoursesAndTheFallbackForPointsOutOfReach) {
 class ElevationTest : public ::testing::Test {
   protected:
     Gun Make(const std::string& cannonFields, const std::string& gunRotation = "[0, 0, 0]") {
-        GunSpec spec;
-        spec.player = false;
-        spec.cannon = cannonFields;
-        spec.gunRotation = gunRotation;
-        return Gun(scene.MakeGun(spec));
+        GunSpec setup;
+        setup.player = false;
+        setup.cannon = cannonFields;
+        setup.gunRotation = gunRotation;
+        return Gun(scene.MakeGun(setup));
     }
     // The turret locks a fixed point `ahead` units in front of the gun pivot, `up` above it.
     static void Lock(Gun& gun, float ahead, float up) {
@@ -86,10 +86,10 @@ TEST_F(ElevationTest, ALockedGunSettlesOnTheBallisticAngleWithinItsBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GunWorld local;
-        GunSpec spec;
-        spec.player = false;
-        spec.cannon = c.fields;
-        Gun gun(local.MakeGun(spec));
+        GunSpec setup;
+        setup.player = false;
+        setup.cannon = c.fields;
+        Gun gun(local.MakeGun(setup));
         gun.body->transform().SetRotation(engine::math::Euler({c.hullPitch, 0.0f, 0.0f}));
         gun.turret->Target_Pos =
             gun.cannon->transform().position() + glm::vec3(0.0f, 0.0f, c.ahead);

@@ -35,9 +35,9 @@ TEST(CannonFire, HoldingThePrimaryButtonFiresOnceEveryReloadRoundedUpToWholeStep
         SCOPED_TRACE(c.reload);
         LogCapture log;
         GunWorld scene;
-        GunSpec spec;
-        spec.fire = R"(, "Recoil_Force": 0, "Reload_Time": )" + std::to_string(c.reload);
-        Gun gun(scene.MakeGun(spec));
+        GunSpec setup;
+        setup.fire = R"(, "Recoil_Force": 0, "Reload_Time": )" + std::to_string(c.reload);
+        Gun gun(scene.MakeGun(setup));
         scene.input->SetMousePresent(true);
         scene.input->QueueMouseMove({5.0f, 5.0f});
         scene.input->QueueMouseButton(0, true);
@@ -88,9 +88,9 @@ TEST(CannonFire, AFireButtonClickWhileReloadingDoesNothingAndTheCoolDownFillsMea
     LogCapture log;
     GunWorld scene;
     battle_scenes::Hud hud = scene.MakeHud();
-    GunSpec spec;
-    spec.fire = R"(, "Reload_Time": 1)";
-    Gun gun(scene.MakeGun(spec));
+    GunSpec setup;
+    setup.fire = R"(, "Reload_Time": 1)";
+    Gun gun(scene.MakeGun(setup));
     ASSERT_EQ(gun.fire->fireButtonLeft.get(), hud.hub->fireButtonLeft.get());
     ASSERT_NE(gun.fire->coldImageRight.get(), nullptr);
     gun.fire->MobileFire();
@@ -126,10 +126,10 @@ TEST(BulletGenerator, TheVKeySwapsTheTwoShellTypesAndLeavesAnyOtherTypeAlone) {
         SCOPED_TRACE(c.initial);
         LogCapture log;
         GunWorld scene;
-        GunSpec spec;
-        spec.generator =
+        GunSpec setup;
+        setup.generator =
             R"(, "Bullet_Force_HE": 180, "Initial_Bullet_Type": )" + std::to_string(c.initial);
-        Gun gun(scene.MakeGun(spec));
+        Gun gun(scene.MakeGun(setup));
         EXPECT_EQ(gun.generator->bulletType, c.initial);
         EXPECT_EQ(gun.generator->bulletVelocity, c.speedAtStart);
         scene.Keys({engine::Key::V}, true);
@@ -160,12 +160,12 @@ TEST(BulletGenerator, TheVKeySwapsTheTwoShellTypesAndLeavesAnyOtherTypeAlone) {
 TEST(CannonFire, TheRecoilImpulseAtTheGunPushesTheHullBackAndPitchesAndYawsIt) {
     LogCapture log;
     GunWorld scene;
-    GunSpec spec;
-    spec.kinematic = false;
-    spec.turretRotation = "[0, 90, 0]";   // the gun points to the hull's right
-    spec.turretPosition = "[0, 1.5, 1]";  // from a ring ahead of the centre of mass
-    spec.fire = R"(, "Recoil_Force": 5000)";
-    Gun gun(scene.MakeGun(spec));
+    GunSpec setup;
+    setup.kinematic = false;
+    setup.turretRotation = "[0, 90, 0]";   // the gun points to the hull's right
+    setup.turretPosition = "[0, 1.5, 1]";  // from a ring ahead of the centre of mass
+    setup.fire = R"(, "Recoil_Force": 5000)";
+    Gun gun(scene.MakeGun(setup));
     const glm::vec3 gunForward = gun.fire->transform().forward();
     ASSERT_NEAR(gunForward.x, 1.0f, 1e-4f);
     gun.fire->MobileFire();
@@ -183,9 +183,9 @@ TEST(CannonFire, TheRecoilImpulseAtTheGunPushesTheHullBackAndPitchesAndYawsIt) {
 TEST(RecoilBrake, TheBarrelRunsBackAlongItsCurveAndAShotDuringTheMotionDoesNotRestartIt) {
     LogCapture log;
     GunWorld scene;
-    GunSpec spec;
-    spec.recoil = R"(, "Total_Time": 1, "Recoil_Length": 0.4)";
-    Gun gun(scene.MakeGun(spec));
+    GunSpec setup;
+    setup.recoil = R"(, "Total_Time": 1, "Recoil_Length": 0.4)";
+    Gun gun(scene.MakeGun(setup));
     // Two keys or none: replaced by the three-key snap back and creep home, with a warning.
     EXPECT_EQ(log.Count("'Motion Curve' is not set correctly in 'Recoil_Brake_CS'."), 1);
     ASSERT_EQ(gun.recoil->Motion_Curve.size(), 3u);

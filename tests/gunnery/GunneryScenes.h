@@ -117,8 +117,8 @@ class GunWorld : public vehicle_scenes::VehicleWorld {
     engine::Camera* camera = nullptr;
 
     /// Makes the test gun's tank and runs one frame so that everything has started.
-    engine::GameObject& MakeGun(const GunSpec& spec) {
-        auto templ = AddTemplate(GunTankJson(spec));
+    engine::GameObject& MakeGun(const GunSpec& setup) {
+        auto templ = AddTemplate(GunTankJson(setup));
         engine::GameObject& tank =
             *world->Instantiate(*templ, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         Frames(1);

@@ -37,11 +37,11 @@ TEST(GunMath, ShortestDifferenceWrapsIntoTheHalfOpenHalfTurn) {
 class TraverseTest : public ::testing::Test {
   protected:
     Gun Make(const std::string& turretFields, const std::string& rotation = "[0, 0, 0]") {
-        GunSpec spec;
-        spec.player = false;
-        spec.turret = turretFields;
-        spec.turretRotation = rotation;
-        return Gun(scene.MakeGun(spec));
+        GunSpec setup;
+        setup.player = false;
+        setup.turret = turretFields;
+        setup.turretRotation = rotation;
+        return Gun(scene.MakeGun(setup));
     }
     static void Track(Gun& gun, const glm::vec3& point) {
         gun.turret->Target_Pos = point;
@@ -84,15 +84,15 @@ TEST_F(TraverseTest, WithLimitsTheErrorIsThePlainDifferenceAndATargetOutsideStop
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GunWorld local;
-        GunSpec spec;
-        spec.player = false;
+        GunSpec setup;
+        setup.player = false;
         // The limits are centred on the start-up yaw: given about 0 here.
         const float right = c.limit - c.startYaw;
         const float left = c.limit + c.startYaw;
-        spec.turret = R"(, "Limit_Flag": true, "Speed_Mag": 60, "Max_Right": )" +
-                      std::to_string(right) + R"(, "Max_Left": )" + std::to_string(left);
-        spec.turretRotation = "[0, " + std::to_string(c.startYaw) + ", 0]";
-        Gun gun(local.MakeGun(spec));
+        setup.turret = R"(, "Limit_Flag": true, "Speed_Mag": 60, "Max_Right": )" +
+                       std::to_string(right) + R"(, "Max_Left": )" + std::to_string(left);
+        setup.turretRotation = "[0, " + std::to_string(c.startYaw) + ", 0]";
+        Gun gun(local.MakeGun(setup));
         EXPECT_NEAR(gun.turret->Max_Right, c.limit, 1e-3f);
         EXPECT_NEAR(gun.turret->Max_Left, -c.limit, 1e-3f);
         gun.turret->Target_Pos = AtHeading(c.heading, 60.0f);

@@ -24,8 +24,8 @@ using vehicle_scenes::VehicleWorld;
 
 class DriveControlTest : public ::testing::Test {
   protected:
-    Drive_Control_CS& Make(const SmallTank& spec) {
-        tank = &scene.MakeSmallTank(spec);
+    Drive_Control_CS& Make(const SmallTank& setup) {
+        tank = &scene.MakeSmallTank(setup);
         scene.Frames(1);
         return OnBody<Drive_Control_CS>(*tank);
     }

@@ -27,8 +27,8 @@ constexpr const char* kRight = "MainBody/RoadWheels/Wheel_R0";
 
 class DriveWheelTest : public ::testing::Test {
   protected:
-    engine::GameObject& Make(const SmallTank& spec) {
-        tank = &scene.MakeSmallTank(spec);
+    engine::GameObject& Make(const SmallTank& setup) {
+        tank = &scene.MakeSmallTank(setup);
         scene.Frames(1);
         return *tank;
     }

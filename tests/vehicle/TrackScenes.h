@@ -117,8 +117,8 @@ class TrackWorld : public vehicle_scenes::VehicleWorld {
     explicit TrackWorld(uint64_t seed = 1) : VehicleWorld(seed) {}
 
     /// Makes a test tank; it starts in the first frame.
-    engine::GameObject& Make(const TrackSpec& spec) {
-        auto templ = AddTemplate(TrackTankJson(spec));
+    engine::GameObject& Make(const TrackSpec& setup) {
+        auto templ = AddTemplate(TrackTankJson(setup));
         return *world->Instantiate(*templ);
     }
 };

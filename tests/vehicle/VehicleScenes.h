@@ -81,8 +81,8 @@ class VehicleWorld : public battle_scenes::BattleWorld {
     }
 
     /// Makes a small tank at a position (the root; its hull at +0.6 above it).
-    engine::GameObject& MakeSmallTank(const SmallTank& spec, const glm::vec3& at = glm::vec3(0)) {
-        auto templ = AddTemplate(SmallTankJson(spec));
+    engine::GameObject& MakeSmallTank(const SmallTank& setup, const glm::vec3& at = glm::vec3(0)) {
+        auto templ = AddTemplate(SmallTankJson(setup));
         return *world->Instantiate(*templ, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
 

@@ -45,11 +45,11 @@ bool ReadCount(std::string_view text, int lo, int hi, int& out) {
 
 }  // namespace
 
-bool HouseAdsSettings::Apply(std::string_view spec, std::string& error) {
-    while (!spec.empty()) {
-        const size_t comma = spec.find(',');
-        const std::string_view pair = Trim(spec.substr(0, comma));
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+bool HouseAdsSettings::Apply(std::string_view option, std::string& error) {
+    while (!option.empty()) {
+        const size_t comma = option.find(',');
+        const std::string_view pair = Trim(option.substr(0, comma));
+        option = comma == std::string_view::npos ? std::string_view() : option.substr(comma + 1);
         if (pair.empty()) {
             continue;
         }

@@ -42,7 +42,7 @@ struct HouseAdsSettings {
     /// error = no-fill | network | internal, video, close-after, reward). False, with
     /// `error` naming the key and the reason, when something does not fit; earlier pairs
     /// stay applied.
-    bool Apply(std::string_view spec, std::string& error);
+    bool Apply(std::string_view option, std::string& error);
     /// One line describing the settings, for logs.
     std::string Describe() const;
 };

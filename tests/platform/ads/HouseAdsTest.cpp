@@ -30,7 +30,7 @@ using engine::ads::HouseAdsSettings;
 
 struct SpecCase {
     const char* name;
-    const char* spec;
+    const char* setup;
     bool ok;
 };
 
@@ -39,7 +39,7 @@ class HouseAdsSettingsTest : public ::testing::TestWithParam<SpecCase> {};
 TEST_P(HouseAdsSettingsTest, AcceptsWellFormedPairsAndNamesTheFaultOtherwise) {
     HouseAdsSettings settings;
     std::string error;
-    EXPECT_EQ(settings.Apply(GetParam().spec, error), GetParam().ok) << error;
+    EXPECT_EQ(settings.Apply(GetParam().setup, error), GetParam().ok) << error;
     EXPECT_EQ(error.empty(), GetParam().ok);
 }
 
@@ -173,7 +173,7 @@ TEST_F(HouseAdsTest, LoadsTakeTheirLatencyAndEvenAnInstantFailureWaitsForTheNext
 
 struct FillCase {
     const char* name;
-    const char* spec;
+    const char* setup;
     std::vector<bool> filled;  // outcome of successive loads of one unit
     int code;                  // error code of the failures
     bool response;             // failures carry a response
@@ -183,7 +183,7 @@ class HouseAdsFillTest : public HouseAdsTest, public ::testing::WithParamInterfa
 
 TEST_P(HouseAdsFillTest, SuccessiveLoadsFillAsSet) {
     std::string error;
-    ASSERT_TRUE(ads->settings().Apply(GetParam().spec, error)) << error;
+    ASSERT_TRUE(ads->settings().Apply(GetParam().setup, error)) << error;
     ASSERT_TRUE(ads->settings().Apply("latency=0.5", error));
     std::vector<bool> outcome;
     for (size_t i = 0; i < GetParam().filled.size(); ++i) {

@@ -259,13 +259,13 @@ class BattleWorld {
     }
 
     /// Adds a tank template and returns it.
-    std::shared_ptr<const engine::Template> AddTank(const TankSpec& spec) {
-        return AddTemplate(TankJson(spec));
+    std::shared_ptr<const engine::Template> AddTank(const TankSpec& setup) {
+        return AddTemplate(TankJson(setup));
     }
 
     /// Instantiates a tank template at a position; its status, found on the root.
-    SimpleTankStatus& Spawn(const TankSpec& spec, const glm::vec3& position = glm::vec3(0.0f)) {
-        auto templ = AddTank(spec);
+    SimpleTankStatus& Spawn(const TankSpec& setup, const glm::vec3& position = glm::vec3(0.0f)) {
+        auto templ = AddTank(setup);
         engine::GameObject* tank =
             world->Instantiate(*templ, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         return *tank->GetComponent<SimpleTankStatus>();
