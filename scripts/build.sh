@@ -16,9 +16,12 @@ if command -v ccache >/dev/null 2>&1; then
     # Precompiled headers: ccache must not hash their #define state or file times.
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
+# Debug sections of the linked programs are compressed: two dozen test programs carry the
+# whole game each, and uncompressed they fill gigabytes per tree.
+linkFlags=(-DCMAKE_EXE_LINKER_FLAGS=-Wl,--compress-debug-sections=zlib)
 release() {
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
+        -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=ON "${launcher[@]}" "${linkFlags[@]}" >/dev/null
 }
 case "$kind" in
     release)
@@ -32,7 +35,7 @@ case "$kind" in
     asan)
         cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTB_SANITIZE=ON \
-            -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+            -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF "${launcher[@]}" "${linkFlags[@]}" >/dev/null
         ninja -C "$root/build-asan" -j "$jobs"
         ;;
     *)
