@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds one tree: scripts/build.sh [release|asan|game] (default release).
-# "game" builds only the tankbattle executable of the release tree.
+# "game" builds only the tankbattle executable of the release tree. TB_JOBS caps the jobs.
 # A compiler cache (ccache) is used when installed; its cache lives outside the checkout
 # (ccache's own default folder), so a fresh clone on the same machine reuses it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
-jobs="$(nproc)"
+jobs="${TB_JOBS:-$(nproc)}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh"
