@@ -10,10 +10,12 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "vehicle/Static_Track_CS.h"
+#include "vehicle/Track_Scroll_CS.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -244,12 +246,23 @@ void TankModel::BuildTrack(engine::GameObject& mainBody, engine::GameObject& tra
     // The drive scrolls the tread by the side's summed wheel rpm x 0.005 x 0.02 each frame;
     // at 60 frames a second that matches the ground speed with this many repeats a metre.
     const float rolling = 2.0f * engine::math::kPi * (roadWheelRadius + trackThickness);
-    const float uPerMetre = std::max(1, roadWheels) * 60.0f * 0.005f * 0.02f * 60.0f / rolling;
+    float uPerMetre = std::max(1, roadWheels) * 60.0f * 0.005f * 0.02f * 60.0f / rolling;
+    if (const auto* scroll = track.GetComponent<Halvard::Gearwork::Track_Scroll_CS>()) {
+        // Scrolled by a road wheel's spin instead: the offset moves by the rate a degree.
+        uPerMetre = std::fabs(scroll->Scroll_Rate) * 360.0f / rolling;
+    }
     auto* renderer = track.GetComponent<engine::MeshRenderer>();
     if (renderer == nullptr) {
         renderer = track.AddComponent<engine::MeshRenderer>();
     }
-    renderer->mesh = engine::MeshKit::TrackBelt(circles, trackWidth, trackThickness, uPerMetre);
+    auto belt = engine::MeshKit::TrackBelt(circles, trackWidth, trackThickness, uPerMetre);
+    if (renderer->lodDistance > 0.0f) {
+        // The far stand-in of a track of pieces: drawn only beyond their detail distance.
+        renderer->mesh.reset();
+        renderer->lodMesh = std::move(belt);
+    } else {
+        renderer->mesh = std::move(belt);
+    }
     renderer->sharedMaterial = ContentLook::Tread();
     ++renderers_;
 }
