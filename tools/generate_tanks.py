@@ -416,10 +416,8 @@ def scroll_tracks(layout):
                           layer=WHEEL_LAYER, components=[
             {"type": "MeshRenderer", "lodDistance": TRACK_DETAIL_DISTANCE,
              "castShadows": False},
-            # The wheel's spin grows as the tank drives ahead: a negative rate moves the
-            # tread's offset up, as the enemies' belts move theirs.
             {"type": "Track_Scroll_CS", "Reference_Name": f"RoadWheel_{suffix}0",
-             "Reference_Parent_Name": "RoadWheels", "Scroll_Rate": -0.005}]))
+             "Reference_Parent_Name": "RoadWheels"}]))
     return belts
 
 
