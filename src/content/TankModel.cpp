@@ -61,6 +61,9 @@ void CollectPieces(engine::Transform& t, std::vector<engine::GameObject*>& out) 
     }
 }
 
+// The colour of a link's shoe.
+constexpr glm::vec4 kLinkShade{0.34f, 0.33f, 0.31f, 1.0f};
+
 // One link of a track of pieces, `pitch` long along Z, `width` across X, `thickness` deep
 // about its centre: a chamfered shoe with a grouser on its outer (-Y) face, two wheel pads
 // on its inner face and the hinge pin at its front end. Shared by every link of that size.
@@ -73,7 +76,7 @@ std::shared_ptr<engine::Mesh> TrackLink(float pitch, float width, float thicknes
     }
     auto mesh = std::make_shared<engine::Mesh>(key);
     engine::MeshAppender out(*mesh);
-    out.SetColor({0.34f, 0.33f, 0.31f, 1.0f});
+    out.SetColor(kLinkShade);
     out.BevelBox({0.0f, 0.0f, 0.0f}, {width, thickness * 0.6f, pitch * 0.86f}, thickness * 0.12f);
     out.SetColor({0.28f, 0.27f, 0.25f, 1.0f});
     out.Box({0.0f, -thickness * 0.4f, -pitch * 0.12f},
@@ -256,13 +259,16 @@ void TankModel::BuildTrack(engine::GameObject& mainBody, engine::GameObject& tra
         renderer = track.AddComponent<engine::MeshRenderer>();
     }
     auto belt = engine::MeshKit::TrackBelt(circles, trackWidth, trackThickness, uPerMetre);
+    renderer->sharedMaterial = ContentLook::Tread();
     if (renderer->lodDistance > 0.0f) {
-        // The far stand-in of a track of pieces: drawn only beyond their detail distance.
+        // The far stand-in of a track of pieces: drawn only beyond their detail distance, in
+        // the links' shade so that the switch does not show.
         renderer->mesh.reset();
         renderer->lodMesh = std::move(belt);
+        renderer->sharedMaterial = renderer->sharedMaterial->Clone();
+        renderer->sharedMaterial->color = kLinkShade;
     } else {
         renderer->mesh = std::move(belt);
     }
-    renderer->sharedMaterial = ContentLook::Tread();
     ++renderers_;
 }
