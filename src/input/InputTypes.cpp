@@ -4,7 +4,9 @@
 #include "input/BrakeButton.h"
 #include "input/CameraReset.h"
 #include "input/CameraSwitch.h"
+#include "input/GamepadControls.h"
 #include "input/LeftButton.h"
+#include "input/PlayerControls.h"
 #include "input/RightButton.h"
 #include "input/SteeringWheel.h"
 #include "input/TouchPanel.h"
@@ -19,4 +21,6 @@ void RegisterInputTypes(engine::TypeRegistry& registry) {
     registry.Register<RightButton>("RightButton");
     registry.Register<CameraReset>("CameraReset");
     registry.Register<CameraSwitch>("CameraSwitch");
+    registry.Register<PlayerControls>("PlayerControls");
+    registry.Register<GamepadControls>("GamepadControls");
 }
