@@ -62,6 +62,7 @@ Input::Input() {
     touches_.reserve(10);
     deferredFingers_.reserve(10);
     ClearKeyRemaps();
+    keyDownAs_.fill(Key::Count);
     for (auto& axis : DefaultAxes()) {
         AddAxis(std::move(axis));
     }
@@ -145,8 +146,9 @@ void Input::QueueKey(Key key, bool down) {
     }
     const auto index = static_cast<size_t>(key);
     // A release goes out as whatever the press went out as.
-    const Key sent = down ? keyRemap_[index] : keyDownAs_[index];
-    keyDownAs_[index] = down ? sent : keyRemap_[index];
+    const bool pressed = keyDownAs_[index] != Key::Count;
+    const Key sent = !down && pressed ? keyDownAs_[index] : keyRemap_[index];
+    keyDownAs_[index] = down ? sent : Key::Count;
     if (sent == Key::None) {
         return;
     }
@@ -163,12 +165,6 @@ void Input::SetKeyRemap(Key from, Key to) {
 void Input::ClearKeyRemaps() {
     for (size_t i = 0; i < keyRemap_.size(); ++i) {
         keyRemap_[i] = static_cast<Key>(i);
-    }
-    // Keys already down still go up as what they went down as.
-    for (size_t i = 0; i < keyDownAs_.size(); ++i) {
-        if (!keys_[i].held) {
-            keyDownAs_[i] = static_cast<Key>(i);
-        }
     }
 }
 

@@ -295,7 +295,7 @@ class Input : public WorldSystem {
     std::function<void(float, float, int)> rumbleTap_;
 
     std::array<Key, static_cast<size_t>(Key::Count)> keyRemap_{};
-    std::array<Key, static_cast<size_t>(Key::Count)> keyDownAs_{};  // physical key -> sent
+    std::array<Key, static_cast<size_t>(Key::Count)> keyDownAs_{};  // sent while down, else Count
     glm::vec2 mouseLookScale_{1.0f, 1.0f};
 
     std::vector<InputAxisSettings> settings_;
