@@ -12,7 +12,8 @@
 #include <string>
 
 void PlayerControls::DeclareFields(engine::FieldList<PlayerControls>& f) {
-    f("customLayout", &PlayerControls::customLayout)("mirrored", &PlayerControls::mirrored);
+    f("customLayout", &PlayerControls::customLayout)("mirrored", &PlayerControls::mirrored)(
+        "editing", &PlayerControls::editing);
     f.Op("Refresh", &PlayerControls::Refresh);
 }
 
@@ -31,12 +32,14 @@ void PlayerControls::Awake() {
 }
 
 void PlayerControls::Start() {
-    Refresh();
+    if (!editing) {
+        Refresh();
+    }
 }
 
 void PlayerControls::Update() {
     const engine::Screen& screen = world().screen();
-    if (screen.width != width_ || screen.height != height_) {
+    if (!editing && (screen.width != width_ || screen.height != height_)) {
         LayOut();
     }
 }

@@ -25,6 +25,8 @@ class PlayerControls : public engine::Component {
     bool customLayout = false;
     /// The overlay is mirrored left to right.
     bool mirrored = false;
+    /// The layout editor has the controls: they stay where it puts them.
+    bool editing = false;
 
     static void DeclareFields(engine::FieldList<PlayerControls>& f);
 
