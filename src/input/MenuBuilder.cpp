@@ -9,6 +9,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr glm::vec4 kButtonColor{0.20f, 0.36f, 0.58f, 1.0f};
@@ -64,8 +66,11 @@ engine::Button& MenuBuilder::Button(engine::GameObject& parent, const std::strin
     engine::Panel& panel = Card(parent, name, position, size, kButtonColor);
     panel.cornerRadius = 14.0f;
     auto* button = panel.gameObject().AddComponent<engine::Button>();
+    // As large as the height allows, small enough for the label to fit on one line.
+    const float byWidth =
+        label.empty() ? size.y : (size.x - 24.0f) / (0.58f * static_cast<float>(label.size()));
     Label(panel.gameObject(), "Text", label, {0.0f, 0.0f}, size - glm::vec2(12.0f, 4.0f),
-          static_cast<int>(size.y * 0.42f));
+          std::max(28, static_cast<int>(std::min(size.y * 0.42f, byWidth))));
     return *button;
 }
 

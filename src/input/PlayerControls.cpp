@@ -56,6 +56,29 @@ void PlayerControls::Refresh() {
     LayOut();
 }
 
+void PlayerControls::SetEditing(bool on) {
+    auto* canvas = GetComponent<engine::Canvas>();
+    if (on == editing) {
+        return;
+    }
+    if (canvas != nullptr) {
+        if (on) {
+            sortOrder_ = canvas->sortOrder;
+        }
+        canvas->sortOrder = on ? 115 : sortOrder_;
+    }
+    for (size_t i = 0; i < TouchLayout::kCount; ++i) {
+        if (engine::UiRect* rect = rects_[i].rect) {
+            engine::GameObject& object = rect->gameObject();
+            if (on) {
+                shown_[i] = object.activeSelf();
+            }
+            object.SetActive(on || shown_[i]);
+        }
+    }
+    editing = on;
+}
+
 void PlayerControls::ApplySettings() {
     const ControlSettings settings = ControlSettings::Load(prefs());
     mirrored = settings.leftHanded;

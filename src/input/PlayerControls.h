@@ -32,6 +32,9 @@ class PlayerControls : public engine::Component {
 
     /// Reads the choices from the preference store again and applies them.
     void Refresh();
+    /// Hands the controls to the layout editor (every one shown, drawn above the menus) or
+    /// takes them back as they were.
+    void SetEditing(bool on);
     /// The template's layout on the current screen (unmirrored).
     TouchLayout DefaultLayout();
     /// The layout as the controls stand now.
@@ -71,6 +74,8 @@ class PlayerControls : public engine::Component {
     std::array<TemplateRect, TouchLayout::kCount> rects_{};
     std::array<glm::vec2, TouchLayout::kCount> normal_{};
     bool touched_ = false;  // the controls were moved off the template
+    int sortOrder_ = 0;     // the canvas's own order, while the editor lifts it
+    std::array<bool, TouchLayout::kCount> shown_{};  // each control's own state while editing
     int width_ = 0;
     int height_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,10 @@ TouchLayout TouchLayout::Mirrored(float canvasWidth) const {
     for (Place& p : out.places) {
         p.centre.x = canvasWidth - p.centre.x;
     }
+    // The arrows trade places: the left arrow stays the left one of the pair.
+    const int left = Find("TouchControls/LeftArrow");
+    const int right = Find("TouchControls/RightArrow");
+    std::swap(out.places[static_cast<size_t>(left)], out.places[static_cast<size_t>(right)]);
     return out;
 }
 

@@ -63,7 +63,8 @@ class TouchLayout {
     /// else false with the first fault in `why`.
     bool Fits(const std::array<glm::vec2, kCount>& normalSizes, glm::vec2 canvasSize, float minSide,
               std::string* why) const;
-    /// The same controls mirrored left to right across a canvas this wide.
+    /// The same controls mirrored left to right across a canvas this wide; the left and
+    /// right arrows trade places so that each still points the way it sits.
     TouchLayout Mirrored(float canvasWidth) const;
     /// A point snapped to a grid of this spacing (no snap for 0 or less).
     static glm::vec2 Snap(glm::vec2 point, float grid);

@@ -59,10 +59,6 @@ TouchLayoutEditor& TouchLayoutEditor::Open(engine::World& world) {
         std::string error;
         if (auto templ = world.templates().FindTemplate("BattleHud", error)) {
             preview = world.Instantiate(*templ);
-            // Above the menus it was opened from.
-            if (auto* canvas = preview->GetComponent<engine::Canvas>()) {
-                canvas->sortOrder = 115;
-            }
             if (engine::Transform* touch = preview->transform().Find("TouchControls")) {
                 touch->gameObject().SetActive(true);
             }
@@ -83,7 +79,7 @@ TouchLayoutEditor& TouchLayoutEditor::Open(engine::World& world) {
 void TouchLayoutEditor::Attach(PlayerControls& controls, engine::GameObject* preview) {
     controls_ = &controls;
     preview_ = preview;
-    controls.editing = true;
+    controls.SetEditing(true);
     controls.Refresh();  // from the stored choices, as the battle would lay it out
     working_ = controls.CurrentLayout();
     mirrored_ = controls.mirrored;
@@ -95,10 +91,10 @@ void TouchLayoutEditor::Attach(PlayerControls& controls, engine::GameObject* pre
     sheet.gameObject().AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.15f};
     gameObject().SetActive(true);
 
-    highlight_ = &MenuBuilder::Card(gameObject(), "Highlight", {0.0f, 0.0f}, {10.0f, 10.0f},
-                                    {1.0f, 0.85f, 0.2f, 0.25f});
-    highlight_->outlineWidth = 6.0f;
-    highlight_->outlineColor = {1.0f, 0.85f, 0.2f, 1.0f};
+    engine::UiRect& mark =
+        MenuBuilder::Rect(gameObject(), "Highlight", {0.0f, 0.0f}, {10.0f, 10.0f});
+    highlight_ = mark.gameObject().AddComponent<engine::Image>();
+    highlight_->color = {1.0f, 0.85f, 0.2f, 0.35f};
     highlight_->raycastTarget = false;
     highlight_->gameObject().SetActive(false);
 
@@ -316,7 +312,7 @@ void TouchLayoutEditor::Finish() {
         world().Destroy(*preview_);
         preview_ = nullptr;
     } else if (controls_ != nullptr) {
-        controls_->editing = false;
+        controls_->SetEditing(false);
         controls_->Refresh();
     }
     controls_ = nullptr;

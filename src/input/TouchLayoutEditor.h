@@ -5,7 +5,7 @@
 
 namespace engine {
 class GameObject;
-class Panel;
+class Image;
 class Text;
 class World;
 }  // namespace engine
@@ -69,7 +69,7 @@ class TouchLayoutEditor : public engine::PointerHandler {
     bool mirrored_ = false;
     bool resetPending_ = false;
     glm::vec2 grabOffset_{0.0f};
-    engine::Panel* highlight_ = nullptr;
+    engine::Image* highlight_ = nullptr;
     engine::Text* info_ = nullptr;
     engine::Text* gridLabel_ = nullptr;
 };

@@ -31,8 +31,6 @@ using engine::PadAxis;
 using engine::PadButton;
 using engine::TouchPhase;
 
-constexpr float kMmPerInch = 25.4f;
-
 struct Box {
     glm::vec2 centre;
     glm::vec2 size;
@@ -235,14 +233,25 @@ TEST_F(PlayerControlsTest, TheMirrorMapsEveryControlAndTheWheelStillSteersTheSam
     prefs = {{std::string(ControlSettings::kLeftHandedKey), 1}};
     Make();
     EXPECT_TRUE(controls->mirrored);
+    const auto partner = [](size_t i) {
+        // The arrows trade places, so that the left one stays on the left.
+        const std::string_view path = TouchLayout::kControls[i];
+        const int other =
+            path == "TouchControls/LeftArrow"    ? TouchLayout::Find("TouchControls/RightArrow")
+            : path == "TouchControls/RightArrow" ? TouchLayout::Find("TouchControls/LeftArrow")
+                                                 : static_cast<int>(i);
+        return static_cast<size_t>(other);
+    };
     for (size_t i = 0; i < TouchLayout::kCount; ++i) {
         SCOPED_TRACE(TouchLayout::kControls[i]);
         const Box m = BoxOf(TouchLayout::kControls[i]);
-        EXPECT_NEAR(m.centre.x, 1920.0f - boxes[i].centre.x, 0.01f);
+        EXPECT_NEAR(m.centre.x, 1920.0f - boxes[partner(i)].centre.x, 0.01f);
         EXPECT_NEAR(m.centre.y, boxes[i].centre.y, 0.01f);
         EXPECT_NEAR(m.size.x, boxes[i].size.x, 0.01f);
         EXPECT_NEAR(m.size.y, boxes[i].size.y, 0.01f);
     }
+    EXPECT_LT(BoxOf("TouchControls/LeftArrow").centre.x,
+              BoxOf("TouchControls/RightArrow").centre.x);
     // The wheel now sits on the right; circling it clockwise still steers right.
     SteeringWheel* wheel = hub->steeringWheel.get();
     const glm::vec2 c = BoxOf("TouchControls/SteeringWheel").centre;
