@@ -485,6 +485,9 @@ bool GameApp::CreateGraphics(std::string& error) {
     }
     window_ = window.get();
     graphics_ = std::move(window);
+    if (!playback_ && !engine::Input::StartGamepads()) {
+        engine::Log::Warning("Input: no game controller support here");
+    }
     return true;
 }
 
