@@ -139,7 +139,7 @@ void GameManager::Update() {
         return;
     }
     const engine::Input* input = world().GetSystem<engine::Input>();
-    if (input != nullptr && input->GetKeyDown(engine::Key::Escape)) {
+    if (input != nullptr && input->GetBackDown()) {
         if (auto* panel = gamingMenu->GetComponent<engine::PanelAnimation>()) {
             panel->Toggle();
         }

@@ -13,6 +13,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -118,6 +119,9 @@ void ScoreManager::Awake() {
         startDmageColor = damageHUD->color;
     }
     flyHeight = static_cast<float>(world().screen().height) * 55.0f / 1080.0f;
+    if (okButton) {
+        engine::MenuFocus::Mark(okButton->gameObject(), okButton.get());  // the result's OK
+    }
 }
 
 void ScoreManager::OnDestroy() {

@@ -13,6 +13,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -34,6 +35,7 @@ void FlipCounter(const engine::Ref<engine::PanelAnimation>& counter) {
 }  // namespace
 
 void GamingMenu::Awake() {
+    engine::MenuFocus::Mark(gameObject());
     qualityIndex = prefs().GetInt(Constants::Quality, 1);
     qualityText = ToggleLabel(qualityToggle.get());
     if (qualityIndex == 1) {

@@ -8,6 +8,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -32,6 +33,7 @@ void Show(const engine::Ref<engine::Text>& label, std::string text) {
 }  // namespace
 
 void PropertyPanel::Awake() {
+    engine::MenuFocus::Mark(gameObject(), hpUpgradeButton.get());
     hpUpgradePriceText = PriceLabel(hpUpgradeButton);
     reloadUpgradePriceText = PriceLabel(reloadUpgradeButton);
     engineUpgradePriceText = PriceLabel(engineUpgradeButton);

@@ -12,6 +12,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -31,6 +32,7 @@ QualityManager* Quality() {
 }  // namespace
 
 void SettingMenu::Awake() {
+    engine::MenuFocus::Mark(gameObject());
     // Each toggle: read the stored value, label it, set its state, then listen, so setting
     // the first state runs no handler.
     qualityIndex = prefs().GetInt(Constants::Quality, 1);
@@ -96,7 +98,7 @@ void SettingMenu::Update() {
         return;
     }
     const engine::Input* input = world().GetSystem<engine::Input>();
-    if (input != nullptr && input->GetKeyDown(engine::Key::Escape)) {
+    if (input != nullptr && input->GetBackDown()) {
         if (engine::PanelAnimation* panel = GetComponent<engine::PanelAnimation>()) {
             panel->Toggle();
         }

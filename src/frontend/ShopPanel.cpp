@@ -7,6 +7,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
@@ -25,6 +26,7 @@ engine::UiRect* RectOf(const engine::Ref<engine::Text>& text) {
 }  // namespace
 
 void ShopPanel::Awake() {
+    engine::MenuFocus::Mark(gameObject(), videosButton.get());
     if (videosButton) {
         videosButton->onClick.Subscribe(*this, [this] { OnVideoClicked(); });
         if (engine::Transform* child = videosButton->transform().Find("Text")) {

@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/PanelAnimation.h"
 
 namespace {
@@ -49,6 +51,18 @@ void StartMenu::Start() {
         StartRoutine(EnterSelectionNextFrame());
     }
     SetActive(shop, false);
+    // The pad's focus starts on PLAY on the title and on BATTLE! in the garage.
+    if (startMenu) {
+        engine::Transform* play = startMenu->transform().Find("Play");
+        engine::MenuFocus::Mark(*startMenu, play != nullptr
+                                                ? play->gameObject().GetComponent<engine::Button>()
+                                                : nullptr);
+    }
+    if (chooseMenu) {
+        engine::GameObject* battle = tankSelect ? tankSelect->startButton.get() : nullptr;
+        engine::MenuFocus::Mark(
+            *chooseMenu, battle != nullptr ? battle->GetComponent<engine::Button>() : nullptr);
+    }
 }
 
 engine::Routine StartMenu::EnterSelectionNextFrame() {
@@ -61,7 +75,7 @@ engine::Routine StartMenu::EnterSelectionNextFrame() {
 
 void StartMenu::Update() {
     const engine::Input* input = world().GetSystem<engine::Input>();
-    if (input == nullptr || !input->GetKeyDown(engine::Key::Escape)) {
+    if (input == nullptr || !input->GetBackDown()) {
         return;
     }
     if (Active(shop)) {

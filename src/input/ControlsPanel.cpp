@@ -9,6 +9,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -62,6 +63,7 @@ bool ControlsPanel::Made() {
 
 void ControlsPanel::Awake() {
     current = this;
+    engine::MenuFocus::Mark(gameObject());
     Build();
 }
 
@@ -271,6 +273,10 @@ void ControlsPanel::ResetKeys() {
 void ControlsPanel::Update() {
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (input == nullptr || capturing < 0) {
+        return;
+    }
+    if (input->GetPadButtonDown(engine::PadButton::B)) {
+        TakeKey(engine::Key::Escape);  // the pad's back cancels as Escape does
         return;
     }
     for (int k = 1; k < static_cast<int>(engine::Key::Count); ++k) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
@@ -183,6 +184,7 @@ void HouseAdPage::BuildInterstitial(const HouseAdProduct* product) {
     close_ = close.AddComponent<Button>();
     close_->pressedScale = 0.92f;
     close_->onClick.Subscribe(*this, [this] { OnClose(); });
+    MenuFocus::Mark(gameObject(), close_);
     closeCount_ = AddText(Stretched(w, close, "Count"), "", 54, kWhite);
     closeIcon_ = AddIcon(Centered(w, close, "Icon", {0, 0}, {56, 56}), "icon:close", kWhite);
 }
@@ -254,6 +256,7 @@ void HouseAdPage::BuildRewarded() {
     close_ = close.AddComponent<Button>();
     close_->pressedScale = 0.92f;
     close_->onClick.Subscribe(*this, [this] { OnClose(); });
+    MenuFocus::Mark(gameObject(), close_);
     closeIcon_ = AddIcon(Centered(w, close, "Icon", {0, 0}, {52, 52}), "icon:close", kWhite);
 }
 

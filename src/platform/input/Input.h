@@ -94,6 +94,8 @@ class Input : public WorldSystem {
     bool GetPadButtonDown(PadButton button) const;
     /// The pad button went up this frame.
     bool GetPadButtonUp(PadButton button) const;
+    /// Escape or the pad's B went down this frame: "back" on the menu screens.
+    bool GetBackDown() const { return GetKeyDown(Key::Escape) || GetPadButtonDown(PadButton::B); }
     /// What the player touched last: keys or mouse, a finger, or the pad (a stick counts
     /// once it leaves its rest by a quarter).
     InputDevice lastDevice() const { return lastDevice_; }

@@ -7,6 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HealthBar.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Selectable.h"
@@ -177,6 +178,61 @@ GameObject* UiSystem::Raycast(const glm::vec2& screenPoint) const {
     return hit;
 }
 
+void UiSystem::CollectFocusTargets(std::vector<FocusTarget>& targets) const {
+    targets.clear();
+    const Screen& screen = world_->screen();
+    Walk(screen.width, screen.height,
+         [&](GameObject& object, const UiLayout& layout, float alpha, bool blocks,
+             const glm::vec4& clip) {
+             if (!blocks || alpha < 0.05f) {
+                 return;  // hidden, or fading in or out
+             }
+             for (const auto& component : object.components()) {
+                 auto* widget = dynamic_cast<Selectable*>(component.get());
+                 if (widget == nullptr || !widget->IsInteractable() ||
+                     !widget->HandlesPointer(PointerEventType::PointerClick)) {
+                     continue;
+                 }
+                 MenuFocus* scope = nullptr;
+                 for (Transform* t = &object.transform(); t != nullptr && scope == nullptr;
+                      t = t->parent()) {
+                     if (auto* mark = t->gameObject().GetComponent<MenuFocus>();
+                         mark != nullptr && mark->enabled()) {
+                         scope = mark;
+                     }
+                 }
+                 if (scope == nullptr) {
+                     break;
+                 }
+                 const std::array<glm::vec2, 4> corners = layout.Corners();
+                 glm::vec2 lo = corners[0];
+                 glm::vec2 hi = corners[0];
+                 for (const glm::vec2& c : corners) {
+                     lo = glm::min(lo, c);
+                     hi = glm::max(hi, c);
+                 }
+                 const glm::vec2 centre = (lo + hi) * 0.5f;
+                 if (!InsideClip(clip, centre)) {
+                     break;
+                 }
+                 targets.push_back({widget, scope, lo, hi});
+                 break;
+             }
+         });
+    // Covered by another panel: the pointer path would not reach it either. (Raycast walks
+    // the canvases itself, so this runs after the walk above.)
+    std::erase_if(targets, [&](const FocusTarget& target) {
+        const GameObject* hit = Raycast((target.lo + target.hi) * 0.5f);
+        for (const Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr;
+             t = t->parent()) {
+            if (&t->gameObject() == &target.widget->gameObject()) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 // ---- Drawing ----
 
 void UiSystem::BuildOverlay(UiDrawList& list, int screenWidth, int screenHeight) {
@@ -200,8 +256,22 @@ void UiSystem::BuildOverlay(UiDrawList& list, int screenWidth, int screenHeight)
         entry.bar->Draw(context, entry.screen);
     }
 
+    const GameObject* focused = focus_.visible() ? focus_.focusedObject() : nullptr;
+    bool focusSeen = false;
+    glm::vec2 focusLo{0.0f};
+    glm::vec2 focusHi{0.0f};
     Walk(screenWidth, screenHeight,
          [&](GameObject& object, const UiLayout& layout, float alpha, bool, const glm::vec4& clip) {
+             if (&object == focused) {
+                 const std::array<glm::vec2, 4> corners = layout.Corners();
+                 focusLo = corners[0];
+                 focusHi = corners[0];
+                 for (const glm::vec2& c : corners) {
+                     focusLo = glm::min(focusLo, c);
+                     focusHi = glm::max(focusHi, c);
+                 }
+                 focusSeen = true;
+             }
              mesh.SetClip(clip);
              for (const auto& component : object.components()) {
                  if (auto* selectable = dynamic_cast<Selectable*>(component.get());
@@ -221,6 +291,9 @@ void UiSystem::BuildOverlay(UiDrawList& list, int screenWidth, int screenHeight)
                  }
              }
          });
+    if (focusSeen) {
+        focus_.DrawHighlight(mesh, focusLo, focusHi);
+    }
 }
 
 // ---- Pointers ----
@@ -278,6 +351,7 @@ void UiSystem::PollInput(World& world) {
     for (size_t i = 0; i < samples_.size(); ++i) {
         Process(samples_[i]);
     }
+    focus_.Update(world.GetSystem<Input>(), world.time().unscaledDeltaTime());
 }
 
 void UiSystem::Process(const Sample& sample) {

@@ -4,6 +4,7 @@
 #include "platform/input/Touch.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/scene/WorldSystem.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/SpriteLoader.h"
@@ -80,6 +81,13 @@ class UiSystem : public WorldSystem, public UiOverlaySource {
     /// valid while the system lives.
     const PointerEventData* pointer(int pointerId) const;
 
+    /// The pad's focus over the menu screens' widgets.
+    FocusNavigator& focus() { return focus_; }
+    /// Fills `targets` with the widgets the pad can focus, in drawing order: buttons, toggles
+    /// and other clickable widgets inside an active MenuFocus, interactable, visible and not
+    /// covered at their centre by another element.
+    void CollectFocusTargets(std::vector<FocusTarget>& targets) const;
+
     /// The shared glyph atlases.
     FontCache& fonts() { return fonts_; }
     /// The sprite images loaded for images.
@@ -134,6 +142,7 @@ class UiSystem : public WorldSystem, public UiOverlaySource {
     std::vector<std::unique_ptr<PointerState>> pointers_;
     std::vector<Sample> samples_;
     std::vector<Sample> injected_;
+    FocusNavigator focus_{*this};
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/HealthBar.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectMask.h"
@@ -43,6 +44,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<EventTrigger>("EventTrigger");
     registry.Register<PanelAnimation>("PanelAnimation");
     registry.Register<HealthBar>("HealthBar");
+    registry.Register<MenuFocus>("MenuFocus");
     registry.Register<VirtualJoystick>("VirtualJoystick");
 }
 
