@@ -1,6 +1,6 @@
 // The player's controls through the game binary: a rebound fire key and forward key in a
 // keyboard battle, and a game controller driving, looking, firing and being pulled out,
-// all as scenario input.
+// all as scenario input; the menus walked with the pad alone.
 
 #include "GameRun.h"
 #include "platform/core/Json.h"
@@ -89,6 +89,31 @@ TEST_F(ControlsRunTest, APadDrivesLooksFiresAndLetsGoWhenPulledOut) {
     EXPECT_EQ(Field(probes, 3, "isReloaded"), engine::Value(false)) << "the trigger did not fire";
     EXPECT_EQ(Field(probes, 4, "vertical"), engine::Value(0.0));
     EXPECT_EQ(Field(probes, 5, "padPrompts"), engine::Value(false));
+}
+
+TEST_F(ControlsRunTest, APadAloneGoesFromTheTitleThroughTheGarageIntoABattle) {
+    // The first press shows the focus on PLAY, A opens the garage (focus on BATTLE!), A starts.
+    const std::string scenario = Write("padmenu.json", R"({
+        "scene": "01StartMenu", "duration": 6.0,
+        "input": [{"at": 0.5, "pad": "down", "down": true},
+                  {"at": 0.6, "pad": "down", "down": false},
+                  {"at": 1.0, "pad": "a", "down": true},
+                  {"at": 1.1, "pad": "a", "down": false},
+                  {"at": 2.0, "pad": "a", "down": true},
+                  {"at": 2.1, "pad": "a", "down": false}],
+        "probes": [{"at": 0.9, "component": "StartMenu",
+                    "fields": ["startMenu.activeSelf", "chooseMenu.activeSelf"]},
+                   {"at": 1.5, "component": "StartMenu",
+                    "fields": ["startMenu.activeSelf", "chooseMenu.activeSelf"]},
+                   {"at": 5.5, "component": "GameManager", "fields": ["tankList.length"]}]})");
+    const GameResult r = Run("--scenario " + scenario);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto probes = Probes(r);
+    EXPECT_EQ(Field(probes, 0, "startMenu.activeSelf"), engine::Value(true));
+    EXPECT_EQ(Field(probes, 0, "chooseMenu.activeSelf"), engine::Value(false)) << "moved on early";
+    EXPECT_EQ(Field(probes, 1, "startMenu.activeSelf"), engine::Value(false));
+    EXPECT_EQ(Field(probes, 1, "chooseMenu.activeSelf"), engine::Value(true)) << "A missed PLAY";
+    EXPECT_GE(Field(probes, 2, "tankList.length").asNumber(), 1.0) << "no battle started";
 }
 
 TEST_F(ControlsRunTest, MalformedPadEventsAreRefusedBeforeTheRun) {

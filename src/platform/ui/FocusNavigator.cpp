@@ -125,7 +125,22 @@ bool FocusNavigator::Submit() {
 }
 
 void FocusNavigator::Update(const Input* input, float deltaTime) {
-    if (input == nullptr || input->lastDevice() != InputDevice::Pad) {
+    if (input != nullptr) {
+        // Moving the mouse hides the focus as a click does; the pad's next press brings it back.
+        const glm::vec2 moved = input->mouseDelta();
+        if (input->mousePresent() && std::fabs(moved.x) + std::fabs(moved.y) > 2.0f) {
+            mouseMoved_ = true;
+        }
+        for (int b = 0; b < static_cast<int>(PadButton::Count) && mouseMoved_; ++b) {
+            mouseMoved_ = !input->GetPadButtonDown(static_cast<PadButton>(b));
+        }
+        const glm::vec2 stick{input->GetPadAxis(PadAxis::LeftX), input->GetPadAxis(PadAxis::LeftY)};
+        if (mouseMoved_ && std::max(std::fabs(stick.x), std::fabs(stick.y)) >= stickThreshold &&
+            held_ == glm::ivec2(0, 0)) {
+            mouseMoved_ = false;
+        }
+    }
+    if (input == nullptr || input->lastDevice() != InputDevice::Pad || mouseMoved_) {
         visible_ = false;
         held_ = {0, 0};
         scopes_.clear();  // when the pad comes back, the main widget takes the focus
@@ -224,7 +239,7 @@ void FocusNavigator::DrawHighlight(UiMeshBuilder& mesh, glm::vec2 lo, glm::vec2 
         mesh.AddQuad(nullptr, {{{d.x, c.y}, {d.x, d.y}, {b.x, d.y}, {b.x, c.y}}}, uv, color);
     };
     mesh.SetClip({0.0f, 0.0f, -1.0f, -1.0f});
-    ring(width, width * 2.5f, {1.0f, 0.85f, 0.2f, 0.3f});
+    ring(width, width * 2.0f, {1.0f, 0.85f, 0.2f, 0.3f});
     ring(0.0f, width, {1.0f, 0.9f, 0.3f, 1.0f});
 }
 

@@ -76,6 +76,7 @@ class FocusNavigator {
     std::vector<const MenuFocus*> lastScopes_;  // those of the frame before
     std::vector<const MenuFocus*> opened_;      // up now, not the frame before
     bool visible_ = false;
+    bool mouseMoved_ = false;  // the mouse moved since the pad was last pressed
     glm::ivec2 held_{0, 0};
     float repeatTimer_ = 0.0f;
 };
