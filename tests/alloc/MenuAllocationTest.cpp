@@ -1,6 +1,6 @@
 // Steady frames of the start menu allocate nothing: the showcase camera, the turning tank,
-// the coin counter counting, open panels, the UI overlay built each frame, and a rewarded
-// video's page counting down.
+// the coin counter counting, open panels, the UI overlay built each frame, the pad walking
+// the buttons, and a rewarded video's page counting down.
 #include "GameTestSetup.h"
 #include "alloc/AllocationCounter.h"
 
@@ -73,6 +73,29 @@ TEST(MenuAllocationTest, MenuFramesAllocateNothingOnceRunning) {
     EXPECT_EQ(alloc_test::AllocationCount() - before, 0) << "selection";
     input.QueueTouch(0, engine::TouchPhase::Ended, {430, 300});
     frame();
+
+    // The pad walking the garage's buttons, the focus outlined, a held stick repeating.
+    const auto pad = [&](engine::PadButton button) {
+        input.QueuePadButton(button, true);
+        frame();
+        input.QueuePadButton(button, false);
+        frame();
+    };
+    pad(engine::PadButton::DPadDown);
+    pad(engine::PadButton::DPadRight);
+    before = alloc_test::AllocationCount();
+    for (engine::PadButton button : {engine::PadButton::DPadLeft, engine::PadButton::DPadUp,
+                                     engine::PadButton::DPadRight, engine::PadButton::DPadDown}) {
+        pad(button);
+    }
+    input.QueuePadAxis(engine::PadAxis::LeftX, 1.0f);
+    for (int i = 0; i < 40; ++i) {
+        frame();
+    }
+    input.QueuePadAxis(engine::PadAxis::LeftX, 0.0f);
+    frame();
+    EXPECT_TRUE(ui.focus().visible());
+    EXPECT_EQ(alloc_test::AllocationCount() - before, 0) << "pad in the garage";
 
     // A rewarded video counting down over the menu.
     AdManager& ads = *GameRoot::Instance->AdManager();

@@ -1,6 +1,6 @@
 // The controls screen and the touch layout editor as a player uses them: rebinding a key by
-// pressing it (a taken key refused and named), and moving, resizing and mirroring the touch
-// controls over the battle, saved for the next battle.
+// pressing it (a taken key refused and named; with the pad too), and moving, resizing and mirroring
+// the touch controls over the battle, saved for the next battle.
 
 #include "LogCapture.h"
 #include "battle/BattleScenes.h"
@@ -92,6 +92,33 @@ TEST_F(ControlsScreensTest, RebindingByPressingTheNewKeyRefusesATakenKeyAndEscap
     Frame();
     Frame();
     EXPECT_FALSE(scene.input->GetKey(Key::Space));
+}
+
+TEST_F(ControlsScreensTest, ThePadStartsARebindingWithAAndBCancelsIt) {
+    ControlsPanel& panel = ControlsPanel::Open(*scene.world);
+    Frame();
+    const auto pad = [&](engine::PadButton button) {
+        scene.input->QueuePadButton(button, true);
+        Frame();
+        scene.input->QueuePadButton(button, false);
+        Frame();
+    };
+    const auto focused = [&] {
+        const engine::GameObject* object = scene.ui->focus().focusedObject();
+        return object != nullptr ? object->name() : std::string();
+    };
+    pad(engine::PadButton::DPadDown);  // shows the focus on the screen
+    ASSERT_TRUE(scene.ui->focus().visible());
+    for (int i = 0; i < 40 && focused() != "KeyFire"; ++i) {
+        pad(i < 20 ? engine::PadButton::DPadDown : engine::PadButton::DPadRight);
+    }
+    ASSERT_EQ(focused(), "KeyFire");
+    pad(engine::PadButton::A);
+    EXPECT_EQ(panel.capturing, KeyBindings::Find("Fire"));
+    pad(engine::PadButton::B);
+    EXPECT_EQ(panel.capturing, -1);
+    EXPECT_FALSE(prefs().HasKey("BindFire"));
+    EXPECT_EQ(ControlsPanel::Current(), &panel);  // B cancelled the key, not the screen
 }
 
 TEST_F(ControlsScreensTest, SwitchesAndSensitivitiesAreStoredAtOnceWithinTheirRange) {

@@ -256,6 +256,36 @@ TEST_F(HouseAdsTest, InterstitialPageClosesOnlyAfterItsDelayAndThenReportsTheClo
     EXPECT_EQ(log.Warnings().size(), 1u);
 }
 
+TEST_F(HouseAdsTest, ThePadClosesAnInterstitialOnceItsCloseButtonWorks) {
+    engine::Input& input = *world->GetSystem<engine::Input>();
+    const auto pad = [&](engine::PadButton button) {
+        input.QueuePadButton(button, true);
+        Frames(1);
+        input.QueuePadButton(button, false);
+        Frames(1);
+    };
+    auto ad = ads->CreateInterstitialAd("unit-i");
+    Counts counts;
+    Watch(*ad, counts);
+    ad->LoadAd(engine::ads::AdRequest::Default());
+    Seconds(1.1);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    pad(engine::PadButton::A);
+    pad(engine::PadButton::A);
+    EXPECT_FALSE(ui->focus().visible());  // nothing to focus while the page counts down
+    EXPECT_EQ(counts.closed, 0);
+    Seconds(3.0);
+    ASSERT_TRUE(Page()->closable());
+    // The pad is in use: the focus comes to the close button as soon as it works.
+    ASSERT_TRUE(ui->focus().visible());
+    EXPECT_EQ(ui->focus().focusedObject(), world->Find("HouseAd/Card/Close"));
+    EXPECT_EQ(counts.closed, 0);
+    pad(engine::PadButton::A);
+    EXPECT_EQ(counts.closed, 1);
+    EXPECT_EQ(Page(), nullptr);
+}
+
 TEST_F(HouseAdsTest, RewardedVideoClosedEarlyForfeitsTheReward) {
     auto ad = ads->CreateRewardedAd("unit-r");
     Counts counts;
