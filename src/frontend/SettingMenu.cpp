@@ -1,5 +1,6 @@
 #include "frontend/SettingMenu.h"
 
+#include "ai/Difficulty.h"
 #include "core/Constants.h"
 #include "core/GameRoot.h"
 #include "core/SoundManager.h"
@@ -77,6 +78,15 @@ void SettingMenu::Awake() {
     if (musicToggle) {
         musicToggle->onValueChanged.Subscribe(*this, [this](bool on) { OnMusicChanged(on); });
     }
+
+    difficultyIndex = Difficulty::Current(prefs());
+    if (difficultyButton) {
+        if (engine::Transform* label = difficultyButton->transform().Find("Text")) {
+            difficultyText = label->gameObject().GetComponent<engine::Text>();
+        }
+        difficultyButton->onClick.Subscribe(*this, [this] { NextDifficulty(); });
+    }
+    ShowDifficulty();
 }
 
 void SettingMenu::Update() {
@@ -107,5 +117,18 @@ void SettingMenu::OnMusicChanged(bool on) {
     prefs().SetInt(Constants::Music, on ? 1 : 0);
     if (SoundManager::instance != nullptr) {
         SoundManager::instance->isMusicOn = on;
+    }
+}
+
+void SettingMenu::NextDifficulty() {
+    difficultyIndex = (difficultyIndex + 1) % static_cast<int>(Difficulty::kNames.size());
+    prefs().SetInt(Difficulty::kPrefKey, difficultyIndex);
+    ShowDifficulty();
+}
+
+void SettingMenu::ShowDifficulty() {
+    if (difficultyText) {
+        difficultyText->SetText(
+            "Difficulty: " + std::string(Difficulty::kNames[static_cast<size_t>(difficultyIndex)]));
     }
 }
