@@ -126,13 +126,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=str(ROOT / "build" / "app" / "tankbattle"))
     parser.add_argument("--battles", type=int, default=50, help="of each kind per level")
-    parser.add_argument("--seconds", type=float, default=180.0, help="length of each battle")
+    parser.add_argument("--seconds", type=float, default=240.0,
+                        help="length of each scripted-player battle")
+    parser.add_argument("--spectator-seconds", type=float, default=120.0,
+                        help="length of each spectator battle")
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--tank", type=int, default=0, help="the scripted player's tank id")
     parser.add_argument("--shots-per-line-up", type=int, default=3,
                         help="shots the scripted player fires from one line-up")
-    parser.add_argument("--pause", type=float, default=1.0,
+    parser.add_argument("--pause", type=float, default=1.5,
                         help="seconds the scripted player waits past each reload")
     parser.add_argument("--levels", nargs="+", default=LEVELS, choices=LEVELS)
     parser.add_argument("--json", help="also write every battle's figures to this file")
@@ -156,8 +159,8 @@ def main():
         futures = {}
         for level in args.levels:
             for seed in seeds:
-                futures[pool.submit(spectator_battle, args.binary, level, seed, args.seconds,
-                                    env)] = ("spectator", level, seed)
+                futures[pool.submit(spectator_battle, args.binary, level, seed,
+                                    args.spectator_seconds, env)] = ("spectator", level, seed)
                 player = (args.tank, reload, args.shots_per_line_up, args.pause)
                 futures[pool.submit(scripted_battle, args.binary, level, seed, args.seconds,
                                     player, env, folder.name)] = ("scripted", level, seed)
@@ -171,7 +174,8 @@ def main():
     header = (f"{'level':<7} {'win %':>6} {'won':>4} {'lost':>4} {'undec':>5} "
               f"{'t win s':>8} {'t lost s':>8} {'hits/min':>8} | {'hit %':>6} "
               f"{'kills':>6} {'shots':>6}")
-    print(f"{args.battles} battles of each kind per level, {args.seconds:g} s each, "
+    print(f"{args.battles} battles of each kind per level, scripted {args.seconds:g} s, "
+          f"spectator {args.spectator_seconds:g} s; "
           f"scripted player tank {args.tank} (reload {reload:g} s, a line-up every "
           f"{args.shots_per_line_up} shots, {args.pause:g} s past each reload)")
     print(header)

@@ -37,11 +37,21 @@ constexpr float kCoverArrived = 2.5f;
 // Beyond this bearing (degrees) the cover point lies behind: the tank backs up to it.
 constexpr float kReverseAngle = 110.0f;
 constexpr float kStraightAngle = 5.0f;
+// Shells glance off plates struck at more than 50 degrees; a plate aimed at is struck no
+// lower than this above the hull's origin.
+const float kGlanceCosine = std::cos(50.0f / kDegrees);
+constexpr float kPlateLift = 0.3f;
+// A gun laid within this many degrees of the aim point fires when it is ready.
+constexpr float kLaidAngle = 1.5f;
 // Driving to cover: top speed (units per second), the speed per unit of distance left, and
 // the throttle per unit per second of speed missing.
 constexpr float kCoverSpeed = 8.0f;
 constexpr float kCoverSlowing = 0.6f;
 constexpr float kSpeedGain = 0.4f;
+// A foe whose gun points within this many degrees of the tank has it under fire.
+constexpr float kThreatAngle = 15.0f;
+// Cover that could be held for less than this many seconds is not sought.
+constexpr float kLeastCoverTime = 1.0f;
 // A cover point must hide the hull this far to either side of its centre, too.
 constexpr float kCoverHalfWidth = 2.5f;
 
@@ -83,12 +93,30 @@ bool AIGunner::MayFire() const {
     return (!preset.lineOfSight || targetInSight) && seenTime >= preset.reactionTime && !inCover;
 }
 
+bool AIGunner::LaidOn(float degrees) const {
+    const SimpleTurret* turret = ai ? ai->simpleTurret.get() : nullptr;
+    if (turret == nullptr || !turret->bulletGenerator || !aimPoint) {
+        return false;
+    }
+    const engine::Transform& muzzle = turret->bulletGenerator->transform();
+    const glm::vec3 line = aimPoint->transform().position() - muzzle.position();
+    const float length = glm::length(line);
+    return length > 1e-3f &&
+           glm::dot(muzzle.forward(), line / length) >= std::cos(degrees / kDegrees);
+}
+
 bool AIGunner::Clear(const glm::vec3& from, const glm::vec3& to, const engine::Transform* ignore) {
+    float distance = 0.0f;
+    return !Blocked(from, to, ignore, distance);
+}
+
+bool AIGunner::Blocked(const glm::vec3& from, const glm::vec3& to, const engine::Transform* ignore,
+                       float& distance) {
     engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
     const glm::vec3 line = to - from;
     const float length = glm::length(line);
     if (physics == nullptr || length < 1e-3f) {
-        return true;
+        return false;
     }
     physics->RaycastAll(from, line / length, hits_, length);
     const engine::Transform& own = transform().root();
@@ -99,13 +127,14 @@ bool AIGunner::Clear(const glm::vec3& from, const glm::vec3& to, const engine::T
         }
         const engine::Transform& root = hit.collider->transform().root();
         if (&root != &own && &root != ignore) {
-            return false;
+            distance = hit.distance;
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
-bool AIGunner::FindCover(const glm::vec3& foe, glm::vec3& out) {
+bool AIGunner::FindCover(const glm::vec3& foe, const engine::Transform* foeRoot, glm::vec3& out) {
     if (!ai || !ai->mainBody) {
         return false;
     }
@@ -127,17 +156,16 @@ bool AIGunner::FindCover(const glm::vec3& foe, glm::vec3& out) {
             if (mesh != nullptr && !mesh->SamplePosition(point, 3.0f, point)) {
                 continue;
             }
-            const glm::vec3 seen = glm::vec3(point.x, here.y, point.z) + kEye;
+            // The hull's top seen over the ground there (the mesh lies on the ground).
+            const glm::vec3 seen = point + kEye;
             glm::vec3 across = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), seen - eye);
             across = glm::length(across) > 1e-3f ? glm::normalize(across) * kCoverHalfWidth
                                                  : glm::vec3(0.0f);
             bool hidden = true;
             for (const glm::vec3& spot : {seen, seen + across, seen - across}) {
-                const glm::vec3 line = spot - eye;
-                const float length = glm::length(line);
-                engine::RaycastHit hit;
-                if (length < 1e-3f || !physics->Raycast(eye, line / length, hit, length) ||
-                    hit.rigidbody != nullptr || length - hit.distance > kCoverObstacleReach) {
+                float distance = 0.0f;
+                if (!Blocked(eye, spot, foeRoot, distance) ||
+                    glm::distance(eye, spot) - distance > kCoverObstacleReach) {
                     hidden = false;
                     break;
                 }
@@ -165,20 +193,32 @@ void AIGunner::DrawAim(engine::GameObject& target) {
     if (preset.weakPlateChance <= 0.0f || random().Value() >= preset.weakPlateChance) {
         return;
     }
-    // The thinnest plate on the side of the target that faces this tank.
+    // The plate that is thinnest along the line from this tank, of those it meets at less
+    // than the angle where shells glance off.
     const glm::vec3 centre = target.transform().position();
     const glm::vec3 here = transform().position();
+    const glm::vec2 toHere = glm::vec2(here.x - centre.x, here.z - centre.z);
+    if (glm::length(toHere) < 1e-3f) {
+        return;
+    }
     plates_.clear();
     target.transform().root().gameObject().GetComponentsInChildren(plates_);
     const Armor* weakest = nullptr;
+    float weakestThickness = 0.0f;
     for (const Armor* plate : plates_) {
         const glm::vec3 out = plate->transform().position() - centre;
-        if (glm::dot(glm::vec2(out.x, out.z), glm::vec2(here.x - centre.x, here.z - centre.z)) <=
-            0.0f) {
+        const glm::vec2 facing(out.x, out.z);
+        if (glm::length(facing) < 1e-3f) {
+            continue;  // the roof and the floor
+        }
+        const float cosine = glm::dot(glm::normalize(facing), glm::normalize(toHere));
+        if (cosine < kGlanceCosine) {
             continue;
         }
-        if (weakest == nullptr || plate->thickNess < weakest->thickNess) {
+        const float thickness = plate->thickNess / cosine;
+        if (weakest == nullptr || thickness < weakestThickness) {
             weakest = plate;
+            weakestThickness = thickness;
         }
     }
     if (weakest != nullptr) {
@@ -191,7 +231,12 @@ void AIGunner::PlaceAimPoint(engine::GameObject& target) {
     if (!aimPoint) {
         return;
     }
-    const glm::vec3 base = plate_ ? plate_->transform().position() : target.transform().position();
+    glm::vec3 base = target.transform().position();
+    if (plate_) {
+        // A low plate (a track guard) is struck a little higher, clear of the ground.
+        const glm::vec3 plate = plate_->transform().position();
+        base = glm::vec3(plate.x, std::max(plate.y, base.y + kPlateLift), plate.z);
+    }
     const glm::vec3 from = transform().position() + kEye;
     glm::vec3 line = base - from;
     const float distance = glm::length(line);
@@ -248,19 +293,49 @@ void AIGunner::Update() {
     const bool reloaded = cannon == nullptr || cannon->isReloaded;
     if (wasReloaded_ && !reloaded) {
         DrawAim(target);
-        if (preset.useCover) {
-            TakeCover(there);
+        if (preset.useCover && UnderFire(target)) {
+            TakeCover(there, &target.transform().root());
         }
-    } else if (inCover && reloaded) {
+        shotTime_ = 0.0f;
+    } else if (inCover && (reloaded || shotTime_ >= returnTime_)) {
         LeaveCover(target);
     }
+    shotTime_ += deltaTime;
     wasReloaded_ = reloaded;
     PlaceAimPoint(target);
+    if (preset.fireWhenReady && reloaded && cannon != nullptr && MayFire() && LaidOn(kLaidAngle)) {
+        brain->tankController->Fire();
+    }
 }
 
-void AIGunner::TakeCover(const glm::vec3& foe) {
+bool AIGunner::UnderFire(engine::GameObject& target) const {
+    const engine::Transform& root = target.transform().root();
+    const SimpleTurret* turret = root.gameObject().GetComponentInChildren<SimpleTurret>();
+    if (turret == nullptr || !turret->bulletGenerator || !ai || !ai->mainBody) {
+        return false;
+    }
+    const engine::Transform& muzzle = turret->bulletGenerator->transform();
+    glm::vec3 line = ai->mainBody->transform().position() - muzzle.position();
+    glm::vec3 gun = muzzle.forward();
+    line.y = 0.0f;
+    gun.y = 0.0f;
+    if (glm::length(line) < 1e-3f || glm::length(gun) < 1e-3f) {
+        return false;
+    }
+    return glm::dot(glm::normalize(gun), glm::normalize(line)) >= std::cos(kThreatAngle / kDegrees);
+}
+
+void AIGunner::TakeCover(const glm::vec3& foe, const engine::Transform* foeRoot) {
     engine::NavMeshAgent* agent = ai ? ai->agent.get() : nullptr;
-    if (agent == nullptr || !FindCover(foe, coverPoint)) {
+    if (agent == nullptr || !ai->mainBody || !FindCover(foe, foeRoot, coverPoint)) {
+        return;
+    }
+    // Out again in time to be in sight when the gun is loaded; a point too far for that is
+    // no use.
+    const float reload = ai->tankStatus ? ai->tankStatus->reloadTime : 0.0f;
+    const float way = Horizontal(coverPoint, ai->mainBody->transform().position());
+    returnTime_ = reload - way / kCoverSpeed;
+    if (returnTime_ < kLeastCoverTime) {
         return;
     }
     inCover = true;

@@ -82,7 +82,7 @@ const AIPreset& AIPreset::ForLevel(const std::filesystem::path& assetsRoot, int 
 bool AIPreset::Plain() const {
     return reactionTime == 0.0f && restAimError == 0.0f && moveAimError == 0.0f &&
            ownSpeedAimError == 0.0f && targetSpeedAimError == 0.0f && turretSpeedScale == 1.0f &&
-           weakPlateChance == 0.0f && !lineOfSight && !useCover;
+           weakPlateChance == 0.0f && !lineOfSight && !fireWhenReady && !useCover;
 }
 
 std::vector<AIPreset> AIPreset::Load(const std::filesystem::path& file, std::string& error) {

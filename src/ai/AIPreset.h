@@ -29,6 +29,9 @@ class AIPreset {
     float weakPlateChance = 0.0f;
     /// Fire only at a target in sight (a ray through the map's static colliders).
     bool lineOfSight = false;
+    /// Fire as soon as the gun is loaded and laid on the target, as a player would, besides
+    /// the AI's own fire requests.
+    bool fireWhenReady = false;
     /// Drive behind an obstacle of the map while reloading.
     bool useCover = false;
     /// Farthest cover point looked at, in units from the tank.

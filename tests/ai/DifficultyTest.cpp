@@ -9,6 +9,7 @@
 #include "ai/Difficulty.h"
 #include "combat/Armor.h"
 #include "combat/SimpleTank.h"
+#include "combat/SimpleTurret.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
@@ -194,19 +195,31 @@ TEST(DifficultyTest, EasysAimErrorIsNeverZeroWhileItDrives) {
     EXPECT_GT(moving, 120);
 }
 
-// After a shot the Hard tank drives off to a point the wall hides from the player and
-// waits there, until its gun is loaded again.
-TEST(DifficultyTest, HardTakesCoverBehindTheWallWhileItReloads) {
+// After a shot fired under the player's gun, the Hard tank drives off to a point the wall
+// hides from the player and waits there while it reloads; a shot fired while the player's
+// gun points elsewhere is followed by no such retreat.
+TEST(DifficultyTest, HardTakesCoverBehindTheWallWhileItReloadsUnderFire) {
     WallField field({-30.0f, 1.0f, 0.0f});
     AiBattle& b = field.b;
-    Tank enemy = Enemy(b, kHard, {10.0f, 1.0f, 60.0f}, 180.0f, 15.0f);
+    Tank enemy = Enemy(b, kHard, {10.0f, 1.0f, 50.0f}, 180.0f, 15.0f);
+    // Held where it stands until its second shot.
+    enemy.Pin();
     b.Frames(2);
     enemy.ai->SetTarget(*b.player.status);
     const AIGunner& gunner = *enemy.ai->gunner;
     ASSERT_FALSE(Hidden(b, enemy));
+    // The player's gun still points straight ahead, some 40 degrees off the enemy.
     ASSERT_GT(Until(b, 3.0f, [&] { return !enemy.cannon->isReloaded; }), 0.0);
     b.Frames(1);
-    ASSERT_TRUE(gunner.inCover);
+    EXPECT_FALSE(gunner.inCover);
+    SimpleTurret& turret = *b.player.status->gameObject().GetComponentInChildren<SimpleTurret>();
+    turret.StartAim(*enemy.status->mainBody);
+    turret.LockOn(*enemy.status->mainBody);
+    // The next shot goes as soon as the gun is loaded again; now the tank hides.
+    const double next = Until(b, 20.0f, [&] { return gunner.inCover; });
+    EXPECT_NEAR(next, enemy.status->reloadTime, 0.5);
+    EXPECT_FALSE(enemy.cannon->isReloaded);
+    enemy.body->SetIsKinematic(false);
     EXPECT_LE(glm::distance(gunner.coverPoint, enemy.position()), gunner.preset.coverRadius + 3.0f);
     // It comes to a stop at the point, hidden there, and waits while the gun reloads.
     const auto stopped = [&] {
@@ -223,10 +236,9 @@ TEST(DifficultyTest, HardTakesCoverBehindTheWallWhileItReloads) {
         EXPECT_FALSE(enemy.cannon->isReloaded) << second;
         b.Seconds(1.0f);
     }
-    // Loaded again, it comes out.
-    Until(b, 15.0f, [&] { return enemy.cannon->isReloaded; });
-    b.Frames(1);
-    EXPECT_FALSE(gunner.inCover);
+    // It comes out before the gun is loaded, to be in sight again when it is.
+    EXPECT_GT(Until(b, 15.0f, [&] { return !gunner.inCover; }), 0.0);
+    EXPECT_FALSE(enemy.cannon->isReloaded);
 }
 
 TEST(AIPresetTest, AFileWithABadValueIsRefusedNamingThePresetAndTheValue) {
