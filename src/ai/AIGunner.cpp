@@ -71,7 +71,7 @@ void AIGunner::DeclareFields(engine::FieldList<AIGunner>& f) {
 
 void AIGunner::Start() {
     hits_.reserve(64);
-    plates_.reserve(8);
+    plates_.reserve(16);
     if (ai && ai->simpleTurret) {
         ai->simpleTurret->turretSpeed *= preset.turretSpeedScale;
     }

@@ -8,6 +8,7 @@
 #include "ai/AIPreset.h"
 #include "ai/Difficulty.h"
 #include "combat/Armor.h"
+#include "combat/SimpleBullet.h"
 #include "combat/SimpleTank.h"
 #include "combat/SimpleTurret.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -127,6 +128,34 @@ TEST(DifficultyTest, NoShotThroughTheWallAndNoneBeforeTheReactionTime) {
         b.player.Place({-30.0f, 1.0f, 0.0f});
         b.Seconds(enemy.status->reloadTime);
         EXPECT_LT(Until(b, 4.0f, [&] { return !enemy.cannon->isReloaded; }), 0.0);
+    }
+}
+
+// However quick the Hard gunner is, its shots come from the tank's own gun: one shell of the
+// tank's kind per reload, with the gun inside its elevation limits.
+TEST(DifficultyTest, HardFiresNoFasterThanItsGunReloads) {
+    WallField field({-30.0f, 1.0f, 80.0f});
+    AiBattle& b = field.b;
+    Tank enemy = Enemy(b, kHard, {30.0f, 1.0f, 80.0f}, -90.0f, 2.0f);
+    enemy.Pin();
+    b.Frames(2);
+    enemy.ai->SetTarget(*b.player.status);
+    const SimpleTurret& turret = *enemy.ai->simpleTurret;
+    std::vector<double> shots;
+    const SimpleBullet* last = nullptr;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        b.Frames(1);
+        const SimpleBullet* shell = enemy.cannon->simpleBullet.get();
+        if (shell != nullptr && shell != last) {
+            shots.push_back(b.Now());
+            EXPECT_LE(turret.cannonAngle, turret.minCannonAngle);
+            EXPECT_GE(turret.cannonAngle, turret.maxCannonAngle);
+        }
+        last = shell;
+    }
+    ASSERT_GE(shots.size(), 5u);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_GE(shots[i] - shots[i - 1], enemy.status->reloadTime - 0.5 / 60.0) << i;
     }
 }
 
