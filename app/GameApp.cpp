@@ -4,6 +4,7 @@
 #include "ReplaySession.h"
 #include "ViewerControls.h"
 #include "ai/AIDebugView.h"
+#include "ai/Difficulty.h"
 #include "ai/SpectatorStats.h"
 #include "battle/GameManager.h"
 #include "combat/SimpleTankStatus.h"
@@ -136,6 +137,10 @@ bool GameApp::Boot(std::string& error) {
     // The input mode asked for on the command line holds from now on.
     if (!options_.inputMode.empty()) {
         InputSettings::Remember(*prefs_, options_.inputMode == "touch");
+    }
+    // So does the difficulty.
+    if (const auto level = Difficulty::IndexOf(options_.difficulty)) {
+        prefs_->SetInt(Difficulty::kPrefKey, *level);
     }
 
     // The game's start-up settings: the launch scene and what it brings along.

@@ -1,5 +1,6 @@
 #include "frontend/SettingMenu.h"
 
+#include "ai/Difficulty.h"
 #include "core/Constants.h"
 #include "core/GameRoot.h"
 #include "core/SoundManager.h"
@@ -88,6 +89,14 @@ void SettingMenu::Awake() {
                             {250.0f, 144.0f})
             .onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
     }
+    difficultyIndex = Difficulty::Current(prefs());
+    if (difficultyButton) {
+        if (engine::Transform* label = difficultyButton->transform().Find("Text")) {
+            difficultyText = label->gameObject().GetComponent<engine::Text>();
+        }
+        difficultyButton->onClick.Subscribe(*this, [this] { NextDifficulty(); });
+    }
+    ShowDifficulty();
 }
 
 void SettingMenu::Update() {
@@ -122,5 +131,18 @@ void SettingMenu::OnMusicChanged(bool on) {
     prefs().SetInt(Constants::Music, on ? 1 : 0);
     if (SoundManager::instance != nullptr) {
         SoundManager::instance->isMusicOn = on;
+    }
+}
+
+void SettingMenu::NextDifficulty() {
+    difficultyIndex = (difficultyIndex + 1) % static_cast<int>(Difficulty::kNames.size());
+    prefs().SetInt(Difficulty::kPrefKey, difficultyIndex);
+    ShowDifficulty();
+}
+
+void SettingMenu::ShowDifficulty() {
+    if (difficultyText) {
+        difficultyText->SetText(
+            "Difficulty: " + std::string(Difficulty::kNames[static_cast<size_t>(difficultyIndex)]));
     }
 }
