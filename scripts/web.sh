@@ -2,7 +2,9 @@
 # Builds the game for the browser (WebAssembly, WebGL 2) into build-web/, a folder any static
 # file server can serve:
 #
-#   scripts/web.sh          install what is missing, build the libraries once, build the page
+#   scripts/web.sh          install what is missing, build the libraries once, bake the maps'
+#                           navigation meshes with the native game (scripts/build.sh game),
+#                           build the page
 #   scripts/web.sh test     the same, then the headless browser test (tests/web/); options
 #                           after "test" go to the test (tests/web/run.mjs: --shots DIR,
 #                           --fps, --native BIN)
