@@ -267,13 +267,31 @@ async function playerHull(page) {
   return { position: values['tankList.0.mainBody.position'], yaw: values['tankList.0.mainBody.eulerAngles'][1] };
 }
 
-// Where the enemy tanks' hulls are (every tank of the battle but the player's, the first).
+// Where the enemy tanks' hulls are (every tank of the battle but the player's, the first),
+// read within one frame; a destroyed tank leaves the list.
 async function enemyPositions(page) {
-  const count = await call(page, 'GameManager', 'TankCount');
-  const fields = [];
-  for (let i = 1; i < count; ++i) fields.push(`tankList.${i}.mainBody.position`);
-  const values = await probe(page, 'GameManager', fields);
-  return fields.map((field) => values[field]);
+  return page.evaluate(() => {
+    const count = Module.tbRequest({ input: [{ component: 'GameManager', call: 'TankCount', args: [] }] })
+      .lines.find((l) => 'call' in l).result;
+    const fields = [];
+    for (let i = 1; i < count; ++i) fields.push(`tankList.${i}.mainBody.position`);
+    const line = Module.tbRequest({ probes: [{ component: 'GameManager', fields }] }).lines.find((l) => 'probe' in l);
+    return fields.map((field) => line.values[field]);
+  });
+}
+
+// How many enemies drove more than `metres` over `frames` frames: measured again (a few
+// times) when a tank was destroyed meanwhile, as the list's order then changes.
+async function enemiesMoving(page, frames, metres) {
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    const before = await enemyPositions(page);
+    await waitFrames(page, frames);
+    const after = await enemyPositions(page);
+    if (before.length === after.length) {
+      return { movers: before.filter((p, i) => distance(p, after[i]) > metres).length, of: before.length };
+    }
+  }
+  return { movers: 0, of: 0 };
 }
 
 // One finger holds the gas pedal, then a second one turns the steering wheel clockwise by a
@@ -305,11 +323,17 @@ async function driveTank(page) {
       await fingers('touchMove', [gas, rim((i * Math.PI) / 16)]);
       await new Promise((r) => setTimeout(r, 50));
     }
-    await waitFrames(page, 15);
-    const turned = await playerHull(page);
-    // Clockwise seen from above, the heading grows; taken between -180 and 180 degrees.
-    const turn = ((turned.yaw - ahead.yaw + 540) % 360) - 180;
-    check('turning the steering wheel clockwise turns the tank right', turn > 10, `heading ${ahead.yaw.toFixed(1)} -> ${turned.yaw.toFixed(1)} degrees`);
+    // The heading is read every few frames and its changes added up (each well under half
+    // a turn), so a tank that turns far still counts right; between -180 and 180 per step.
+    let turn = 0;
+    let heading = ahead.yaw;
+    for (let step = 0; step < 5; ++step) {
+      await waitFrames(page, 3);
+      const now = (await playerHull(page)).yaw;
+      turn += ((now - heading + 540) % 360) - 180;
+      heading = now;
+    }
+    check('turning the steering wheel clockwise turns the tank right', turn > 10, `turned ${turn.toFixed(1)} degrees clockwise`);
     await shot(page, 'battle-driven');
   } finally {
     await fingers('touchEnd', []).catch(() => {});
@@ -412,16 +436,13 @@ async function main() {
     // A battle left alone still moves: smoke, flags, health bars, the frame counter.
     check('the battle\'s frames change', changedPixels(battleA, battleB) > 100, `${changedPixels(battleA, battleB)} pixels changed`);
 
-    // Fingers drive the tank with the battle's pedal and wheel, while the enemies find their
-    // way over the navigation mesh the page carries.
-    const enemiesBefore = await enemyPositions(page);
+    // Fingers drive the tank with the battle's pedal and wheel; the enemies find their way
+    // over the navigation mesh the page carries.
     await driveTank(page);
-    const enemiesAfter = await enemyPositions(page);
-    // (An enemy destroyed meanwhile leaves the list: only those still there count.)
-    const movers = enemiesBefore.filter((p, i) => p && enemiesAfter[i] && distance(p, enemiesAfter[i]) > 5.0).length;
+    const { movers, of } = await enemiesMoving(page, 10, 2.0);
     const navErrors = [...gameErrors.keys()].filter((text) => /Navigation mesh/.test(text));
     check('the enemies drive over the navigation mesh', navErrors.length === 0 && movers >= 3,
-      `${movers} of ${enemiesBefore.length} moved over 5 m${navErrors.length ? `; ${navErrors[0]}` : ''}`);
+      `${movers} of ${of} moved over 2 m in 10 frames${navErrors.length ? `; ${navErrors[0]}` : ''}`);
 
     // FIRE by touch, then the pay-out. Lined up behind an enemy (the battle manager's test aid,
     // standing in for driving there), a tap on FIRE fires a shell that hits; the battle is then

@@ -347,16 +347,21 @@ bool NavPolyGraph::Create(const NavTileSet& set, std::string& error) {
             pending.push_back(back);
         }
     }
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const PendingLink& a, const PendingLink& b) { return a.from < b.from; });
-    links_.reserve(pending.size());
+    // Each polygon's links in one run, in the order they were found.
+    for (const PendingLink& p : pending) {
+        ++polys_[static_cast<size_t>(p.from)].linkCount;
+    }
+    int nextLink = 0;
+    for (Poly& poly : polys_) {
+        poly.firstLink = nextLink;
+        nextLink += poly.linkCount;
+        poly.linkCount = 0;
+    }
+    links_.resize(pending.size());
     for (const PendingLink& p : pending) {
         Poly& poly = polys_[static_cast<size_t>(p.from)];
-        if (poly.linkCount == 0) {
-            poly.firstLink = static_cast<int>(links_.size());
-        }
-        ++poly.linkCount;
-        links_.push_back(Link{p.to, p.left, p.right});
+        links_[static_cast<size_t>(poly.firstLink + poly.linkCount++)] =
+            Link{p.to, p.left, p.right};
     }
 
     // The connected pieces of ground.
