@@ -182,6 +182,11 @@ bool GameApp::Boot(std::string& error) {
     // tweens after Update; drawing, then sound.
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
     input_ = &world_->AddSystem(std::make_unique<engine::Input>());
+#ifdef __EMSCRIPTEN__
+    // Touch first, known before the first scene wakes up: a battle opened straight from the
+    // address picks its touch controls in its Awake.
+    input_->SetMousePresent(BrowserHasFinePointer());
+#endif
     world_->AddSystem(std::make_unique<engine::TweenManager>());
     // Advertising: the local house-ads service, its interstitials promoting the catalogue.
     engine::ads::HouseAdsSettings ads;
