@@ -195,7 +195,17 @@ bool GameApp::Boot(std::string& error) {
     synth.join();
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
-    world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    if (!options_.recordAudioFile.empty()) {
+        // Mixed through the loopback device as game time passes, not heard.
+        audio.backend = engine::AudioBackend::WaveFile;
+        audio.wavePath = options_.recordAudioFile;
+    }
+    const auto& sound = world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    if (audio.backend == engine::AudioBackend::WaveFile &&
+        sound.backend() != engine::AudioBackend::WaveFile) {
+        error = "--record-audio: the sound mix cannot be written to " + options_.recordAudioFile;
+        return false;
+    }
     // The AI debug view (F3) goes along through every scene.
     engine::GameObject& debug = world_->CreateObject("AI Debug View");
     debug.AddComponent<AIDebugView>();
@@ -475,6 +485,9 @@ bool GameApp::CreateGraphics(std::string& error) {
     }
     window_ = window.get();
     graphics_ = std::move(window);
+    if (!playback_ && !engine::Input::StartGamepads()) {
+        engine::Log::Warning("Input: no game controller support here");
+    }
     return true;
 }
 

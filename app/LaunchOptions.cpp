@@ -161,6 +161,9 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
                    "error=no-fill|network|internal, video=S, close-after=S, reward=N");
     cli.add_option("--record", options.recordFile, "Write a replay of the whole run to this file")
         ->check(Check([](const std::string& text) { return !text.empty(); }, "a file path"));
+    cli.add_option("--record-audio", options.recordAudioFile,
+                   "Write the run's sound mix to this 16-bit stereo .wav file, in game time")
+        ->check(Check([](const std::string& text) { return !text.empty(); }, "a file path"));
     cli.add_option("--replay", options.replayFile,
                    "Play a replay: in a window (Space pauses, Up and Down change the speed), "
                    "or headless; prints the hash of the final state")

@@ -46,6 +46,8 @@ struct LaunchOptions {
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
     /// Replay file to write of the whole run.
     std::string recordFile;
+    /// Wave file to write the run's sound mix to, in game time; empty: sound to the device.
+    std::string recordAudioFile;
     /// Replay file to play.
     std::string replayFile;
     /// Speed a windowed replay starts at.

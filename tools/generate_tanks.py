@@ -617,7 +617,7 @@ def tank_effects(entry, layout, wheels):
     """The effects template laid out on this hull: dust behind each track at the ground,
     exhaust at the rear deck, the engine and the track clatter rising to the tank's top
     speed. `wheels` (the player's) gives the reference wheels whose rim speed they read;
-    an enemy's engine idles and raises no dust, as it has no jointed wheels."""
+    an enemy has none and its sounds and dust read its wheel colliders instead."""
     tree = json.loads((ASSETS / "templates" / f"{EFFECTS_TEMPLATE}.json").read_text(
         encoding="utf-8"))
     look = layout.look
