@@ -105,7 +105,7 @@ class AI : public engine::Component {
     static constexpr float kMadDistance = 40.0f;
     /// Beyond this distance of the target madness ends in a chase.
     static constexpr float kChaseDistance = 80.0f;
-    /// How far a wander step moves the wander point sideways (kept 20 units inside the
+    /// How far a wander step moves the wander point sideways (kept 40 units inside the
     /// walkable area's box).
     static constexpr float kWanderStep = 100.0f;
 
@@ -163,6 +163,11 @@ class AI : public engine::Component {
     engine::Routine MadDistance();
     // Once the wreck stands still, the navigation mesh learns of it.
     engine::Routine MarkWreck();
+
+    // Where the last backing out began, and how many backing outs in a row began on that
+    // spot: a tank that is still there backs out again, longer, with the other lock.
+    glm::vec3 backingFrom_{0.0f};
+    int backingTries_ = 0;
 
     // The discovery scan's colliders; its capacity is kept between scans.
     std::vector<engine::Collider*> found_;
