@@ -7,7 +7,6 @@
 #include "frontend/QualityManager.h"
 #include "frontend/ToggleLabel.h"
 #include "input/ControlsPanel.h"
-#include "input/MenuBuilder.h"
 #include "input/TouchLayoutEditor.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -83,11 +82,8 @@ void SettingMenu::Awake() {
         musicToggle->onValueChanged.Subscribe(*this, [this](bool on) { OnMusicChanged(on); });
     }
 
-    // Controls: the button to the controls screen, beside the card's top-left corner.
-    if (engine::Transform* card = transform().Find("Card")) {
-        MenuBuilder::Button(card->gameObject(), "Controls", "Controls", {-690.0f, 330.0f},
-                            {250.0f, 144.0f})
-            .onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
+    if (controlsButton) {
+        controlsButton->onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
     }
     difficultyIndex = Difficulty::Current(prefs());
     if (difficultyButton) {

@@ -18,6 +18,7 @@ class SettingMenu : public engine::Component {
             "fpsIndex", &SettingMenu::fpsIndex)("musicIndex", &SettingMenu::musicIndex);
         f("difficultyButton", &SettingMenu::difficultyButton)("difficultyIndex",
                                                               &SettingMenu::difficultyIndex);
+        f("controlsButton", &SettingMenu::controlsButton);
     }
 
     engine::Ref<engine::Toggle> qualityToggle;
@@ -37,6 +38,8 @@ class SettingMenu : public engine::Component {
     engine::Ref<engine::Text> difficultyText;
     /// The stored difficulty (0 Easy, 1 Normal, 2 Hard).
     int difficultyIndex = 1;
+    /// Opens the controls screen.
+    engine::Ref<engine::Button> controlsButton;
 
   protected:
     void Awake() override;
