@@ -197,7 +197,8 @@ struct GlBackend::Impl {
     void DrawShadows(const Frame& f);
     void DrawView(const Frame& f, const Renderer::View& v, size_t index, float scaleX, float scaleY,
                   bool points);
-    void DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches, bool points);
+    void DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches, bool points,
+                     bool cullBackFaces);
     void BuildDome();
     void DrawSky(const Frame& f, const Renderer::View& v);
     void DrawParticles(const Frame& f, const Renderer::View& v);
@@ -856,15 +857,35 @@ void GlBackend::Impl::DrawSky(const Frame& f, const Renderer::View& v) {
 }
 
 void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches,
-                                  bool points) {
+                                  bool points, bool cullBackFaces) {
     const GlProgram* current = nullptr;
     const DrawKey* last = nullptr;
     const Mesh* lastMesh = nullptr;
+    // Back faces of closed meshes are hidden behind their front faces: not drawing them
+    // halves the triangles, and the pixels a software rasteriser shades twice.
+    int culling = -1;
+    int frontFace = -1;
     for (const DrawBatch& batch : batches) {
         const DrawKey& key = batch.key;
         const Mesh& mesh = *key.mesh;
         if (!UploadMesh(mesh)) {
             continue;
+        }
+        const int cull = cullBackFaces && mesh.closed() ? 1 : 0;
+        if (cull != culling) {
+            culling = cull;
+            if (cull != 0) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            ++f.stats.stateChanges;
+        }
+        const int front = key.mirrored ? 1 : 0;
+        if (cull != 0 && front != frontFace) {
+            frontFace = front;
+            glFrontFace(front != 0 ? GL_CCW : GL_CW);
+            ++f.stats.stateChanges;
         }
         const GlProgram* p = LitProgram(FeaturesFor(key, f, points));
         if (p == nullptr) {
@@ -906,6 +927,12 @@ void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& 
         SetInstances(batch.firstInstance);
         ++f.stats.stateChanges;
         DrawInstances(f, batch);
+    }
+    if (culling == 1) {
+        glDisable(GL_CULL_FACE);
+    }
+    if (frontFace == 1) {
+        glFrontFace(GL_CW);
     }
     glBindVertexArray(0);
 }
@@ -1041,7 +1068,7 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     ++f.stats.stateChanges;
     const Renderer::ViewQueues& queues = f.queues[index];
     glDisable(GL_BLEND);
-    DrawBatches(f, queues.opaque.batches(), points);
+    DrawBatches(f, queues.opaque.batches(), points, f.cullBackFaces);
     Mark(RenderPass::Opaque);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         DrawSky(f, v);
@@ -1050,7 +1077,7 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     if (!queues.transparent.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        DrawBatches(f, queues.transparent.batches(), points);
+        DrawBatches(f, queues.transparent.batches(), points, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
