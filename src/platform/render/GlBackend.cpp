@@ -139,6 +139,9 @@ struct GlBackend::Impl {
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
+    // Filtering of mesh textures, which follows the quality level.
+    GLuint meshSampler = 0;
+    int meshSamplerTrilinear = -1;
     GLuint domeVao = 0;
     GLuint domeVbo = 0;
     GLuint domeIbo = 0;
@@ -255,6 +258,12 @@ bool GlBackend::Impl::Init(GraphicsContext& ctx) {
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    // Complete for the mesh sampler's mipmap filters too.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glGenSamplers(1, &meshSampler);
+    glSamplerParameteri(meshSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // Buffers made once; they only ever grow.
     glGenBuffers(1, &instanceVbo);
@@ -324,6 +333,7 @@ void GlBackend::Impl::Shutdown() {
         glDeleteFramebuffers(1, &shadowFbo);
     }
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteSamplers(1, &meshSampler);
     glDeleteVertexArrays(1, &domeVao);
     glDeleteBuffers(1, &domeVbo);
     glDeleteBuffers(1, &domeIbo);
@@ -1068,7 +1078,15 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     ++f.stats.stateChanges;
     const Renderer::ViewQueues& queues = f.queues[index];
     glDisable(GL_BLEND);
+    const int trilinear = f.quality.trilinearFiltering ? 1 : 0;
+    if (trilinear != meshSamplerTrilinear) {
+        meshSamplerTrilinear = trilinear;
+        glSamplerParameteri(meshSampler, GL_TEXTURE_MIN_FILTER,
+                            trilinear != 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
+    glBindSampler(0, meshSampler);
     DrawBatches(f, queues.opaque.batches(), points, f.cullBackFaces);
+    glBindSampler(0, 0);
     Mark(RenderPass::Opaque);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         DrawSky(f, v);
@@ -1077,7 +1095,9 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     if (!queues.transparent.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
+        glBindSampler(0, meshSampler);
         DrawBatches(f, queues.transparent.batches(), points, false);
+        glBindSampler(0, 0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
