@@ -752,10 +752,30 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
     glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBlockBinding, frameUbo, 0, sizeof(FrameBlock));
     f.stats.stateChanges += 2;
     const Mesh* lastMesh = nullptr;
+    // A closed mesh's faces towards the light are nearer to it than those turned away, so
+    // leaving out the latter keeps the same depths for fewer pixels.
+    int culling = -1;
+    int frontFace = -1;
     for (const DrawBatch& batch : f.shadowQueue.batches()) {
         const Mesh& mesh = *batch.key.mesh;
         if (!UploadMesh(mesh)) {
             continue;
+        }
+        const int cull = f.cullBackFaces && mesh.closed() ? 1 : 0;
+        if (cull != culling) {
+            culling = cull;
+            if (cull != 0) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            ++f.stats.stateChanges;
+        }
+        const int front = batch.key.mirrored ? 1 : 0;
+        if (cull != 0 && front != frontFace) {
+            frontFace = front;
+            glFrontFace(front != 0 ? GL_CCW : GL_CW);
+            ++f.stats.stateChanges;
         }
         if (&mesh != lastMesh) {
             lastMesh = &mesh;
@@ -766,6 +786,8 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
         ++f.stats.stateChanges;
         DrawInstances(f, batch);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }

@@ -473,9 +473,11 @@ void Renderer::CullDynamic(bool drawing) {
                            2.0f * glm::length(b.extents) >= minimumCaster))) {
             const Mesh* mesh = MeshAt(*r, glm::length(b.center - shadow_.origin));
             if (mesh != nullptr && !mesh->indices.empty()) {
+                const glm::mat4& m = r->transform().localToWorldMatrix();
                 DrawKey key;
                 key.mesh = mesh;
-                shadowQueue_.Add(key, r->transform().localToWorldMatrix(), glm::vec4(1.0f), 0.0f);
+                key.mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
+                shadowQueue_.Add(key, m, glm::vec4(1.0f), 0.0f);
             }
         }
         NoteVisibility(*r, visible);
