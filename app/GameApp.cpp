@@ -4,6 +4,7 @@
 #include "ReplaySession.h"
 #include "ViewerControls.h"
 #include "ai/AIDebugView.h"
+#include "ai/Difficulty.h"
 #include "ai/SpectatorStats.h"
 #include "battle/GameManager.h"
 #include "combat/SimpleTankStatus.h"
@@ -137,6 +138,10 @@ bool GameApp::Boot(std::string& error) {
     if (!options_.inputMode.empty()) {
         InputSettings::Remember(*prefs_, options_.inputMode == "touch");
     }
+    // So does the difficulty.
+    if (const auto level = Difficulty::IndexOf(options_.difficulty)) {
+        prefs_->SetInt(Difficulty::kPrefKey, *level);
+    }
 
     // The game's start-up settings: the launch scene and what it brings along.
     std::string reason;
@@ -177,6 +182,11 @@ bool GameApp::Boot(std::string& error) {
     // tweens after Update; drawing, then sound.
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
     input_ = &world_->AddSystem(std::make_unique<engine::Input>());
+#ifdef __EMSCRIPTEN__
+    // Touch first, known before the first scene wakes up: a battle opened straight from the
+    // address picks its touch controls in its Awake.
+    input_->SetMousePresent(BrowserHasFinePointer());
+#endif
     world_->AddSystem(std::make_unique<engine::TweenManager>());
     // Advertising: the local house-ads service, its interstitials promoting the catalogue.
     engine::ads::HouseAdsSettings ads;
@@ -195,7 +205,17 @@ bool GameApp::Boot(std::string& error) {
     synth.join();
     engine::AudioOptions audio;
     audio.backend = options_.headless ? engine::AudioBackend::Null : engine::AudioBackend::Device;
-    world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    if (!options_.recordAudioFile.empty()) {
+        // Mixed through the loopback device as game time passes, not heard.
+        audio.backend = engine::AudioBackend::WaveFile;
+        audio.wavePath = options_.recordAudioFile;
+    }
+    const auto& sound = world_->AddSystem(std::make_unique<engine::AudioSystem>(audio));
+    if (audio.backend == engine::AudioBackend::WaveFile &&
+        sound.backend() != engine::AudioBackend::WaveFile) {
+        error = "--record-audio: the sound mix cannot be written to " + options_.recordAudioFile;
+        return false;
+    }
     // The AI debug view (F3) goes along through every scene.
     engine::GameObject& debug = world_->CreateObject("AI Debug View");
     debug.AddComponent<AIDebugView>();
@@ -475,6 +495,9 @@ bool GameApp::CreateGraphics(std::string& error) {
     }
     window_ = window.get();
     graphics_ = std::move(window);
+    if (!playback_ && !engine::Input::StartGamepads()) {
+        engine::Log::Warning("Input: no game controller support here");
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include "platform/core/Json.h"
+#include "platform/input/Input.h"
 #include "platform/input/Key.h"
 #include "platform/scene/FieldTraits.h"
 #include "platform/scene/TypeRegistry.h"
@@ -25,9 +26,9 @@ bool OneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
 }
 
 // Every key an input event can have, of one kind or another.
-constexpr std::string_view kEventKeys[] = {"at",       "key",   "down",    "pointer",
-                                           "position", "click", "path",    "component",
-                                           "call",     "args",  "message", "broadcast"};
+constexpr std::string_view kEventKeys[] = {
+    "at",        "key",  "down", "pointer", "position",  "click", "path",
+    "component", "call", "args", "message", "broadcast", "pad",   "value"};
 
 // Refuses keys of the object that are not in `allowed`; `kind` names the event in the
 // message; an empty `place` is the top level.
@@ -175,6 +176,61 @@ bool ReadKey(const engine::Value& data, const std::string& place, Scenario::Inpu
     return true;
 }
 
+// Pad controls by name: the axes, the buttons, and "connect" to plug it in or out.
+constexpr std::string_view kPadAxes[] = {"left x",  "left y",       "right x",
+                                         "right y", "left trigger", "right trigger"};
+constexpr std::string_view kPadButtons[] = {
+    "a",     "b",          "x",           "y",           "back",         "guide",
+    "start", "left stick", "right stick", "left bumper", "right bumper", "up",
+    "down",  "left",       "right"};
+
+bool ReadPad(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
+             std::string& error) {
+    const engine::Value* pad = data.Find("pad");
+    if (!pad->isString()) {
+        return Fail(error, place + ".pad", "expected a pad control such as \"a\" or \"left x\"");
+    }
+    const std::string& name = pad->asString();
+    event.kind = Scenario::InputEvent::Kind::Pad;
+    for (size_t i = 0; i < std::size(kPadAxes); ++i) {
+        if (name == kPadAxes[i]) {
+            if (!OnlyKeys(data, place, {"at", "pad", "value"}, "a pad axis event", error)) {
+                return false;
+            }
+            const engine::Value* value = data.Find("value");
+            const bool trigger = name.ends_with("trigger");
+            if (value == nullptr || !value->isNumber() || !(value->asNumber() <= 1.0) ||
+                !(value->asNumber() >= (trigger ? 0.0 : -1.0))) {
+                return Fail(error, place + ".value",
+                            trigger ? "expected a trigger depth from 0 to 1"
+                                    : "expected a stick deflection from -1 to 1");
+            }
+            event.padCode = static_cast<int>(i);
+            event.value = static_cast<float>(value->asNumber());
+            return true;
+        }
+    }
+    if (!OnlyKeys(data, place, {"at", "pad", "down"}, "a pad button event", error)) {
+        return false;
+    }
+    const engine::Value* down = data.Find("down");
+    if (down == nullptr || !down->isBool()) {
+        return Fail(error, place + ".down", "expected true (pressed) or false (released)");
+    }
+    event.down = down->asBool();
+    if (name == "connect") {
+        event.padCode = engine::Input::kPadConnectCode;
+        return true;
+    }
+    for (size_t i = 0; i < std::size(kPadButtons); ++i) {
+        if (name == kPadButtons[i]) {
+            event.padCode = engine::Input::kPadButtonCode + static_cast<int>(i);
+            return true;
+        }
+    }
+    return Fail(error, place + ".pad", "unknown pad control \"" + name + "\"");
+}
+
 bool ReadPointer(const engine::Value& data, const std::string& place, Scenario::InputEvent& event,
                  std::string& error) {
     using Kind = Scenario::InputEvent::Kind;
@@ -283,10 +339,14 @@ bool ReadInput(const engine::Value& data, const std::string& place, double durat
     const bool click = data.Find("click") != nullptr;
     const bool call = data.Find("call") != nullptr;
     const bool message = data.Find("message") != nullptr;
-    if (key + pointer + click + call + message != 1) {
+    const bool pad = data.Find("pad") != nullptr;
+    if (key + pointer + click + call + message + pad != 1) {
         return Fail(error, place,
-                    "needs exactly one of \"key\", \"pointer\", \"click\", \"call\" or "
-                    "\"message\"");
+                    "needs exactly one of \"key\", \"pointer\", \"click\", \"call\", "
+                    "\"message\" or \"pad\"");
+    }
+    if (pad) {
+        return ReadPad(data, place, event, error);
     }
     if (key) {
         return ReadKey(data, place, event, error);

@@ -48,7 +48,7 @@ struct Scenario {
     /// element, a call of a component's declared operation, or a named message to an object.
     struct InputEvent {
         /// What the event does.
-        enum class Kind { Key, PointerDown, PointerMove, PointerUp, Click, Call, Message };
+        enum class Kind { Key, PointerDown, PointerMove, PointerUp, Click, Call, Message, Pad };
         /// Place in the file's "input".
         size_t index = 0;
         /// Game time, seconds.
@@ -73,6 +73,10 @@ struct Scenario {
         engine::Value::Array args;
         /// Message: also to every active object below the target.
         bool broadcast = false;
+        /// Pad: an axis (0 up) or, from 16, a button; 255 plugs the pad in or out (down).
+        int padCode = 0;
+        /// Pad: the axis value.
+        float value = 0.0f;
     };
 
     /// Seed of the random source, unless --seed is given.

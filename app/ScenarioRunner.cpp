@@ -175,6 +175,17 @@ void ScenarioRunner::ApplyEvent(const Scenario::InputEvent& event) {
         case Kind::Key:
             input_->QueueKey(engine::KeyFromName(event.key), event.down);
             return;
+        case Kind::Pad:
+            if (event.padCode == engine::Input::kPadConnectCode) {
+                input_->QueuePadConnected(event.down);
+            } else if (event.padCode >= engine::Input::kPadButtonCode) {
+                input_->QueuePadButton(
+                    static_cast<engine::PadButton>(event.padCode - engine::Input::kPadButtonCode),
+                    event.down);
+            } else {
+                input_->QueuePadAxis(static_cast<engine::PadAxis>(event.padCode), event.value);
+            }
+            return;
         case Kind::PointerDown:
             input_->QueueMouseMove(point);
             input_->QueueMouseButton(0, true);

@@ -62,12 +62,14 @@ int LiveParticles(World& world) {
     return live;
 }
 
-// Arg: 0 simulated only, 1 also drawn at 1280x720 offscreen, 2 the same view drawn without
-// the emitters (what the particles add is the difference).
+// Arg: 0 simulated only, 1 also drawn at 1280x720 offscreen (one draw per emitter kind), 2
+// the same view drawn without the emitters (what the particles add is the difference), 3
+// drawn with one draw per particle system, as before the batching.
 void BM_Particles500(benchmark::State& state) {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     const bool draw = state.range(0) != 0;
     const bool emitters = state.range(0) != 2;
+    const bool batched = state.range(0) != 3;
     std::unique_ptr<GraphicsContext> context;
     if (draw) {
         context = OffscreenContext::Create(1280, 720);
@@ -80,6 +82,7 @@ void BM_Particles500(benchmark::State& state) {
     Renderer* renderer = nullptr;
     if (draw) {
         renderer = &world.AddSystem(std::make_unique<Renderer>(context.get()));
+        renderer->settings().batchParticles = batched;
         GameObject& cam = world.CreateObject("Cam");
         cam.SetTag("MainCamera");
         cam.transform().SetPosition({0.0f, 3.0f, -6.0f});
@@ -104,7 +107,13 @@ void BM_Particles500(benchmark::State& state) {
         state.counters["drawCalls"] = renderer->stats().drawCalls;
     }
 }
-BENCHMARK(BM_Particles500)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Particles500)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->ArgName("mode")
+    ->Unit(benchmark::kMicrosecond);
 
 // 32 sources looping the battle's clips around the listener; each frame also mixes its
 // 1/60 s of samples, as the device would.

@@ -1,6 +1,7 @@
 // Cost of the tracks of linked pieces: the frame of one player tank driving on flat ground
 // with its two loops running or stopped (headless), and a frame of ten such tanks drawn
-// offscreen at 1280x720 by one camera, tracks shown or hidden. Arg: 1 tracks on, 0 off.
+// offscreen at 1280x720 by one camera, tracks shown or hidden. First arg: 1 tracks on, 0 off;
+// second (ten tanks): 0 the camera near (the pieces drawn), 1 far (the belts drawn instead).
 #include "GameTestSetup.h"
 
 #include "platform/audio/AudioSystem.h"
@@ -35,7 +36,7 @@ struct TrackScene {
     engine::Renderer* renderer = nullptr;
     int pieces = 0;
 
-    TrackScene(int tanks, bool tracks, bool draw) {
+    TrackScene(int tanks, bool tracks, bool draw, bool far = false) {
         SetUpGameTypes();
         if (draw) {
             setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
@@ -67,6 +68,9 @@ struct TrackScene {
             engine::Transform& body = tank.transform().Find("MainBody")->gameObject().transform();
             body.SetPosition(
                 {static_cast<float>(i % 5) * 7.0f - 14.0f, 0.7f, static_cast<float>(i / 5) * 9.0f});
+            if (i == 0) {
+                lead = &body;
+            }
             // One camera of the bench's own draws the scene: the tank's camera rig rests.
             std::vector<engine::Camera*> cameras;
             tank.GetComponentsInChildren(cameras, true);
@@ -87,18 +91,41 @@ struct TrackScene {
                     }
                 }
             }
+            if (!tracks) {
+                // The far belts too.
+                for (const char* belt : {"MainBody/Scroll_Track_L", "MainBody/Scroll_Track_R"}) {
+                    tank.transform().Find(belt)->gameObject().SetActive(false);
+                }
+            }
         }
         engine::GameObject& eye = world->CreateObject("Main Camera");
         eye.SetTag("MainCamera");
-        eye.transform().SetPositionAndRotation({0.0f, 9.0f, -22.0f},
-                                               engine::math::Euler({20.0f, 0.0f, 0.0f}));
         eye.AddComponent<engine::Camera>();
+        this->eye = &eye.transform();
+        // Near, the tanks stand 20 to 35 units off; far, 85 to 100 (the pieces give way to
+        // the belts beyond 40). The camera keeps that place as they drive.
+        offset = far ? glm::vec3(0.0f, 26.0f, -82.0f) : glm::vec3(0.0f, 9.0f, -22.0f);
+        pitch = far ? 16.0f : 20.0f;
+        start = lead->position();
         // Drive ahead so that the loops run.
         input.QueueKey(engine::Key::W, true);
         for (int i = 0; i < 120; ++i) {
-            world->Frame(kFrame);
+            Frame();
         }
     }
+
+    // One frame, the camera moved along with the first tank.
+    void Frame() {
+        eye->SetPositionAndRotation(lead->position() - start + offset,
+                                    engine::math::Euler({pitch, 0.0f, 0.0f}));
+        world->Frame(kFrame);
+    }
+
+    engine::Transform* eye = nullptr;
+    engine::Transform* lead = nullptr;  // the first tank's hull
+    glm::vec3 start{0.0f};
+    glm::vec3 offset{0.0f};
+    float pitch = 0.0f;
 };
 
 void Report(benchmark::State& state, const TrackScene& scene) {
@@ -120,18 +147,24 @@ BENCHMARK(BM_OneTankFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTi
 
 // Ten player tanks drawn offscreen.
 void BM_TenTanksDrawn(benchmark::State& state) {
-    TrackScene scene(10, state.range(0) != 0, true);
+    TrackScene scene(10, state.range(0) != 0, true, state.range(1) != 0);
     if (!scene.context) {
         state.SkipWithError("no EGL offscreen context");
         return;
     }
     for (auto _ : state) {
-        scene.world->Frame(kFrame);
+        scene.Frame();
         scene.renderer->WaitForGpu();
     }
     Report(state, scene);
 }
-BENCHMARK(BM_TenTanksDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TenTanksDrawn)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 

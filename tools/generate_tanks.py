@@ -301,6 +301,10 @@ TRACK_PITCH = 0.17            # wanted piece length; each loop rounds it to a wh
 TRACK_ARMOUR = 20.0           # thickness of the plates over the tracks
 TRACK_PIECE_MASS = 12.0       # a piece's mass once the track breaks
 TRACK_REFERENCE_WHEEL = 1     # the road wheel (rear first) whose turn runs the loop
+# Beyond this distance from the camera (scaled by the quality level) the links cannot be
+# told apart: each side's scrolling belt is drawn in their place. Both are only drawn; the
+# pieces keep running, so the switch never touches the physics.
+TRACK_DETAIL_DISTANCE = 40.0
 
 
 def _convex_hull(points):
@@ -386,6 +390,7 @@ def static_track(layout):
                     fields["Type"] = 2
             pieces.append(node(names[k], (h, lateral, z), (0, angle, 270), layer=WHEEL_LAYER,
                                components=[
+                {"type": "MeshRenderer", "lodDistance": TRACK_DETAIL_DISTANCE},
                 fields, {"type": "Static_Track_Switch_Mesh_CS"},
                 {"type": "CapsuleCollider", "enabled": False, "radius": r4(tt * 0.5),
                  "height": r4(look["trackWidth"]), "direction": 0}]))
@@ -394,7 +399,26 @@ def static_track(layout):
               "Reference_Name_L": reference.format("L"), "Reference_Parent_Name_L": "RoadWheels",
               "Reference_Name_R": reference.format("R"), "Reference_Parent_Name_R": "RoadWheels",
               "Length": r4(pitch), "Radius_Offset": r4(tt), "Pieces_Count": len(poses)}
-    return node("Static_Track", (0, 0, 0), (0, 0, 90), components=[parent], children=pieces)
+    # The scrolling belts stand in for the loops far away; they are shown only while the
+    # tank is on screen.
+    lod = {"type": "Track_LOD_Control_CS", "Scroll_Track_L": ref("MainBody/Scroll_Track_L"),
+           "Scroll_Track_R": ref("MainBody/Scroll_Track_R")}
+    return node("Static_Track", (0, 0, 0), (0, 0, 90), components=[parent, lod], children=pieces)
+
+
+def scroll_tracks(layout):
+    """The far stand-ins of the loops: a belt per side, drawn only beyond the pieces' detail
+    distance, its tread scrolled by the turn of the rearmost road wheel of its side (the
+    wheel the engine sound measures)."""
+    belts = []
+    for side, suffix in ((-1, "L"), (1, "R")):
+        belts.append(node("Scroll_Track_" + suffix, (side * layout.trackX, 0, 0),
+                          layer=WHEEL_LAYER, components=[
+            {"type": "MeshRenderer", "lodDistance": TRACK_DETAIL_DISTANCE,
+             "castShadows": False},
+            {"type": "Track_Scroll_CS", "Reference_Name": f"RoadWheel_{suffix}0",
+             "Reference_Parent_Name": "RoadWheels"}]))
+    return belts
 
 
 def track_plates(entry, layout):
@@ -593,7 +617,7 @@ def tank_effects(entry, layout, wheels):
     """The effects template laid out on this hull: dust behind each track at the ground,
     exhaust at the rear deck, the engine and the track clatter rising to the tank's top
     speed. `wheels` (the player's) gives the reference wheels whose rim speed they read;
-    an enemy's engine idles and raises no dust, as it has no jointed wheels."""
+    an enemy has none and its sounds and dust read its wheel colliders instead."""
     tree = json.loads((ASSETS / "templates" / f"{EFFECTS_TEMPLATE}.json").read_text(
         encoding="utf-8"))
     look = layout.look
@@ -660,8 +684,8 @@ def battle_template(entry, catalogue, player):
                                 "maxSpeed": wheels["maxSpeed"], "Acceleration_Flag": True})
         gear = [physical_running_gear(layout, wheels)]
         if not layout.wheeled:
-            # Tracks of linked pieces in place of the scrolling belts.
-            gear += [static_track(layout)] + track_plates(entry, layout)
+            # Tracks of linked pieces, with scrolling belts in their place far away.
+            gear += [static_track(layout)] + scroll_tracks(layout) + track_plates(entry, layout)
         left_nodes, right_nodes = [], []
     else:
         body_components.append(

@@ -467,14 +467,18 @@ def settings_panel():
             toggle_row(base, "Music", "music", 2, top=225)]
     component = {"type": "SettingMenu", "qualityToggle": {"ref": base + "/Quality"},
                  "fpsToggle": {"ref": base + "/FrameRate"},
-                 "musicToggle": {"ref": base + "/Music"}}
+                 "musicToggle": {"ref": base + "/Music"},
+                 "difficultyButton": {"ref": base + "/Difficulty"}}
     # The newest recorded battle, shown in the replay viewer.
-    last = button("LastBattle", rect(pos=(0, -290), size=(820, 140)), BLUE, "LAST BATTLE", 48,
+    last = button("LastBattle", rect(pos=(-212, -290), size=(396, 140)), BLUE, "LAST BATTLE", 48,
                   glyph="video", glyph_size=76,
                   extra=[{"type": "ReplayLibrary", "label": {"ref": base + "/LastBattle/Text"}}])
+    # The enemies' skill: each press steps to the next level.
+    difficulty = button("Difficulty", rect(pos=(212, -290), size=(396, 140)), ORANGE,
+                        "DIFFICULTY", 48, glyph="crosshair", glyph_size=76)
     note = label("Note", "Settings are kept on this device", 30,
                  rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 18), (900, 44)), MUTED, bold=False)
-    return modal("SettingsPanel", (1060, 870), "SETTINGS", rows + [last, note],
+    return modal("SettingsPanel", (1060, 870), "SETTINGS", rows + [last, difficulty, note],
                  extra=[component], close_refs="Canvas/SettingsPanel")
 
 

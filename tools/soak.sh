@@ -16,8 +16,10 @@
 #
 # Prints one line per battle (seed, resident memory and its change from the first battle,
 # the final hash, whether each replay build reproduced it) and a verdict: memory after every
-# battle within 5 % of the first battle's, no error line, no sanitizer report, every replay
-# equal. Exit status 0 when all of that holds, 1 otherwise, 2 for bad options.
+# battle at most 5 % above the first battle's, no error line, no sanitizer report, every replay
+# equal. Memory below the first battle's is shown but is no fault: a sanitizer's allocator
+# hands freed blocks back in batches, so its figure may fall by a few per cent. Exit status 0
+# when all of that holds, 1 otherwise, 2 for bad options.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
@@ -123,12 +125,14 @@ errors = [l for l in log if "[error]" in l or "[critical]" in l or "tankbattle: 
 sanitizer = [l for l in log if re.search(r"ERROR: (Address|Leak)Sanitizer|runtime error:", l)]
 first = lines[0]["rssKiB"] if lines else 0
 worst = 0.0
+lowest = 0.0
 same = {b: 0 for b in builds}
 print(f"{'battle':>6} {'seed':>6} {'rss MiB':>8} {'vs 1st':>7}  {'hash':16}  "
       + "  ".join(f"replay ({b})" for b in builds))
 for l in lines:
     change = 100.0 * (l["rssKiB"] - first) / first if first else 0.0
-    worst = max(worst, abs(change))
+    worst = max(worst, change)
+    lowest = min(lowest, change)
     cells = []
     for b in builds:
         r = replays.get((l["replay"], b), {})
@@ -139,7 +143,8 @@ for l in lines:
           f"{l['hash']:16}  " + "  ".join(cells))
 print(f"battles {len(lines)}/{wanted}, game exit {status}, played in {played} s, "
       f"with replays {total} s")
-print(f"resident memory: first {first / 1024:.1f} MiB, largest change {worst:.1f} % (limit 5 %)")
+print(f"resident memory: first {first / 1024:.1f} MiB, largest growth {worst:+.1f} % (limit +5 %), "
+      f"lowest {lowest:+.1f} %")
 print("replays equal: " + ", ".join(f"{same[b]}/{len(lines)} ({b})" for b in builds)
       + f"; error lines: {len(errors)}; sanitizer reports: {len(sanitizer)}")
 for l in sorted(set(errors))[:10]:

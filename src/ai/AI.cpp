@@ -1,5 +1,8 @@
 #include "ai/AI.h"
 
+#include "ai/AIGunner.h"
+#include "ai/Difficulty.h"
+
 #include "battle/GameManager.h"
 #include "combat/SimpleTank.h"
 #include "combat/SimpleTankController.h"
@@ -76,6 +79,18 @@ void AI::Awake() {
     mainBody = &tankController->gameObject();
     simpleTank = mainBody->GetComponent<SimpleTank>();
     tankController->isAI = true;
+    AddGunner();
+}
+
+void AI::AddGunner() {
+    const AIPreset& preset =
+        AIPreset::ForLevel(world().templates().assetsRoot(), Difficulty::Current(prefs()));
+    if (preset.Plain()) {
+        return;
+    }
+    gunner = gameObject().AddComponent<AIGunner>();
+    gunner->preset = preset;
+    gunner->ai = this;
 }
 
 void AI::Start() {
@@ -191,7 +206,7 @@ void AI::SetTarget(SimpleTankStatus& enemyTank) {
 
 void AI::StartChase() {
     if (simpleTurret && target) {
-        simpleTurret->StartAim(*target);
+        simpleTurret->StartAim(gunner ? gunner->AimAt(*target) : *target);
     }
     aiState = AIState::Chase;
     StartRoutine(ChaseDestination());
@@ -298,12 +313,19 @@ float AI::TargetDistance() const {
 }
 
 void AI::SetDestinationToTarget() {
+    // A tank hiding while it reloads keeps its cover point.
+    if (gunner && gunner->inCover) {
+        return;
+    }
     if (agent && target) {
         agent->SetDestination(target->transform().position());
     }
 }
 
 void AI::Fire() {
+    if (gunner && !gunner->MayFire()) {
+        return;
+    }
     if (tankController) {
         tankController->Fire();
     }

@@ -15,6 +15,7 @@ class World;
 class NavMeshAgent;
 }  // namespace engine
 
+class AIGunner;
 class SimpleTank;
 class SimpleTankController;
 class SimpleTankStatus;
@@ -97,6 +98,8 @@ class AI : public engine::Component {
     float fireMadFireWaitTime = 1.0f;
     /// Wait between distance checks while mad.
     float checkMadFireDistanceWaitTime = 1.0f;
+    /// The human limits of the chosen difficulty; empty at Normal, which has none.
+    engine::Ref<AIGunner> gunner;
 
     /// Within this distance of the target a chase turns mad.
     static constexpr float kMadDistance = 40.0f;
@@ -134,6 +137,8 @@ class AI : public engine::Component {
     void Update() override;
 
   private:
+    // Adds the gunner of the chosen difficulty, unless it is plain.
+    void AddGunner();
     void StuckCheck(float deltaTime);
     void PathDrive();
     void MadDrive();

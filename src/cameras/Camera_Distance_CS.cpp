@@ -112,6 +112,9 @@ void Camera_Distance_CS::Update() {
     viewVertical = input != nullptr && input->GetMouseButton(1) && height > 0
                        ? input->mouseDelta().y / static_cast<float>(height)
                        : 0.0f;
+    if (input != nullptr && input->padConnected() && MobileInput::instance != nullptr) {
+        viewVertical += MobileInput::instance->viewVertical;  // the pad's right stick
+    }
 }
 
 void Camera_Distance_CS::FixedUpdate() {

@@ -105,6 +105,9 @@ void Look_At_Point_CS::Update() {
             horizontal = input != nullptr && input->GetMouseButton(1) && width > 0
                              ? input->mouseDelta().x / static_cast<float>(width)
                              : 0.0f;
+            if (input != nullptr && input->padConnected() && MobileInput::instance != nullptr) {
+                horizontal += MobileInput::instance->viewHorizontal;  // the pad's right stick
+            }
         }
     }
     targetAngles.x += horizontal * Horizontal_Speed;

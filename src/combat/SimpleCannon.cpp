@@ -7,6 +7,7 @@
 #include "core/PassID.h"
 #include "core/SoundManager.h"
 #include "gunnery/Recoil_Brake_CS.h"
+#include "input/Haptics.h"
 #include "input/MobileInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -92,6 +93,9 @@ void SimpleCannon::MobileFire() {
 }
 
 void SimpleCannon::Shot() {
+    if (isPlayer) {
+        Haptics::Pulse(world(), Haptics::Kind::Fire);
+    }
     engine::Transform* muzzle = bulletGenerator ? &bulletGenerator->transform() : &transform();
     const glm::vec3 position = muzzle->position();
     const glm::quat rotation = muzzle->rotation();

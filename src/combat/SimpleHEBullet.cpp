@@ -40,6 +40,12 @@ void SimpleHEBullet::OnCollisionEnter(const engine::Collision& collision) {
         strike.target = status;
         strike.damage = roll;
         SimpleBullet::StrikeEvent.Invoke(strike);
+        // A blast on a plate that stands for a track may break it where it struck.
+        if (collision.gameObject != nullptr) {
+            const glm::vec3 at =
+                collision.contactCount > 0 ? collision.contacts[0].point : transform().position();
+            collision.gameObject->SendMessage("Penetrated", {at.x, at.y, at.z});
+        }
     }
     shell_hit::SpawnEffect(world(), explosionObject, transform().position());
     world().Destroy(gameObject());

@@ -10,7 +10,7 @@ class Rigidbody;
 class SimpleTankStatus;
 
 /// The high-explosive shell: launched once, then ballistic; explodes on any contact and
-/// damages a tank it strikes directly, whatever the armour.
+/// damages a tank it strikes directly, whatever the armour (so it pierces a track's plate).
 class SimpleHEBullet : public engine::Component {
   public:
     /// Launch speed in units per second.

@@ -9,6 +9,7 @@
 #include "core/Constants.h"
 #include "core/Layers.h"
 #include "core/PassID.h"
+#include "input/Haptics.h"
 #include "input/MobileInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -75,6 +76,9 @@ void SimpleTankStatus::TakeDamge(int damage, SimpleTankStatus& enemyTank) {
     }
     attackEnemy = &enemyTank;
     ScoreManager* hud = ScoreManager::instance;
+    if (isPlayer) {
+        Haptics::Pulse(world(), Haptics::Kind::Hit);
+    }
     if (damage < currentHP) {
         currentHP -= damage;
         if (isPlayer) {

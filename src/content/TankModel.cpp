@@ -10,10 +10,12 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "vehicle/Static_Track_CS.h"
+#include "vehicle/Track_Scroll_CS.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -59,6 +61,9 @@ void CollectPieces(engine::Transform& t, std::vector<engine::GameObject*>& out) 
     }
 }
 
+// The colour of a link's shoe.
+constexpr glm::vec4 kLinkShade{0.34f, 0.33f, 0.31f, 1.0f};
+
 // One link of a track of pieces, `pitch` long along Z, `width` across X, `thickness` deep
 // about its centre: a chamfered shoe with a grouser on its outer (-Y) face, two wheel pads
 // on its inner face and the hinge pin at its front end. Shared by every link of that size.
@@ -71,7 +76,7 @@ std::shared_ptr<engine::Mesh> TrackLink(float pitch, float width, float thicknes
     }
     auto mesh = std::make_shared<engine::Mesh>(key);
     engine::MeshAppender out(*mesh);
-    out.SetColor({0.34f, 0.33f, 0.31f, 1.0f});
+    out.SetColor(kLinkShade);
     out.BevelBox({0.0f, 0.0f, 0.0f}, {width, thickness * 0.6f, pitch * 0.86f}, thickness * 0.12f);
     out.SetColor({0.28f, 0.27f, 0.25f, 1.0f});
     out.Box({0.0f, -thickness * 0.4f, -pitch * 0.12f},
@@ -244,12 +249,26 @@ void TankModel::BuildTrack(engine::GameObject& mainBody, engine::GameObject& tra
     // The drive scrolls the tread by the side's summed wheel rpm x 0.005 x 0.02 each frame;
     // at 60 frames a second that matches the ground speed with this many repeats a metre.
     const float rolling = 2.0f * engine::math::kPi * (roadWheelRadius + trackThickness);
-    const float uPerMetre = std::max(1, roadWheels) * 60.0f * 0.005f * 0.02f * 60.0f / rolling;
+    float uPerMetre = std::max(1, roadWheels) * 60.0f * 0.005f * 0.02f * 60.0f / rolling;
+    if (const auto* scroll = track.GetComponent<Halvard::Gearwork::Track_Scroll_CS>()) {
+        // Scrolled by a road wheel's spin instead: the offset moves by the rate a degree.
+        uPerMetre = std::fabs(scroll->Scroll_Rate) * 360.0f / rolling;
+    }
     auto* renderer = track.GetComponent<engine::MeshRenderer>();
     if (renderer == nullptr) {
         renderer = track.AddComponent<engine::MeshRenderer>();
     }
-    renderer->mesh = engine::MeshKit::TrackBelt(circles, trackWidth, trackThickness, uPerMetre);
+    auto belt = engine::MeshKit::TrackBelt(circles, trackWidth, trackThickness, uPerMetre);
     renderer->sharedMaterial = ContentLook::Tread();
+    if (renderer->lodDistance > 0.0f) {
+        // The far stand-in of a track of pieces: drawn only beyond their detail distance, in
+        // the links' shade so that the switch does not show.
+        renderer->mesh.reset();
+        renderer->lodMesh = std::move(belt);
+        renderer->sharedMaterial = renderer->sharedMaterial->Clone();
+        renderer->sharedMaterial->color = kLinkShade;
+    } else {
+        renderer->mesh = std::move(belt);
+    }
     ++renderers_;
 }

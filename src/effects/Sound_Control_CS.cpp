@@ -1,19 +1,24 @@
 #include "effects/Sound_Control_CS.h"
 
+#include "combat/SimpleTank.h"
 #include "effects/MotorSources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
 #include "vehicle/TankProp.h"
 #include "vehicle/Tank_ID_Control_CS.h"
 #include "vehicle/Track_Scroll_CS.h"
 
+#include <glm/gtc/constants.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 namespace Halvard::Gearwork {
 
@@ -33,6 +38,19 @@ float MoveTowards(float current, float target, float maxDelta) {
 [[maybe_unused]] engine::GameObject* ObjectOf(engine::Transform* transform) {
     return transform != nullptr ? &transform->gameObject() : nullptr;
 }
+// Mean rim speed of one side's wheel colliders (units per second, either direction).
+float RimSpeed(const std::vector<engine::Ref<engine::WheelCollider>>& wheels) {
+    float sum = 0.0f;
+    int count = 0;
+    for (const engine::Ref<engine::WheelCollider>& wheel : wheels) {
+        if (wheel) {
+            sum += std::abs(wheel->rpm()) * (2.0f * glm::pi<float>() / 60.0f) * wheel->radius();
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
 template <class T>
 engine::GameObject* ObjectOf(const engine::Ref<T>& ref) {
     return ObjectOf(ref.get());
@@ -129,14 +147,19 @@ void Sound_Control_CS::Start() {
     if (prop != nullptr) {
         bodyRigidbody = prop->bodyRigidbody;
     }
-    if (Type != 0 || prop == nullptr) {
+    if (Type != 0) {
         return;
     }
-    if (prop->leftScrollTrackScript && !Prepare(*prop->leftScrollTrackScript)) {
-        return;
+    if (prop != nullptr) {
+        if (prop->leftScrollTrackScript && !Prepare(*prop->leftScrollTrackScript)) {
+            return;
+        }
+        if (prop->rightScrollTrackScript) {
+            Prepare(*prop->rightScrollTrackScript);
+        }
     }
-    if (prop->rightScrollTrackScript) {
-        Prepare(*prop->rightScrollTrackScript);
+    if (!Left_Wheel_Rigidbody && !Right_Wheel_Rigidbody) {
+        wheelDrive_ = GetComponentInParent<SimpleTank>();
     }
 }
 
@@ -194,12 +217,17 @@ void Sound_Control_CS::FixedUpdate() {
 }
 
 void Sound_Control_CS::Engine() {
-    Left_Velocity = Left_Wheel_Rigidbody
-                        ? glm::length(Left_Wheel_Rigidbody->angularVelocity()) * leftRadius
-                        : 0.0f;
-    Right_Velocity = Right_Wheel_Rigidbody
-                         ? glm::length(Right_Wheel_Rigidbody->angularVelocity()) * rightRadius
-                         : 0.0f;
+    if (wheelDrive_) {
+        Left_Velocity = RimSpeed(wheelDrive_->leftWheelColliders);
+        Right_Velocity = RimSpeed(wheelDrive_->rightWheelColliders);
+    } else {
+        Left_Velocity = Left_Wheel_Rigidbody
+                            ? glm::length(Left_Wheel_Rigidbody->angularVelocity()) * leftRadius
+                            : 0.0f;
+        Right_Velocity = Right_Wheel_Rigidbody
+                             ? glm::length(Right_Wheel_Rigidbody->angularVelocity()) * rightRadius
+                             : 0.0f;
+    }
     // A zero top speed in a template would make the target infinite: the engine then idles.
     const float target =
         Max_Velocity > 0.0f ? (Left_Velocity + Right_Velocity) * 0.5f / Max_Velocity : 0.0f;

@@ -8,6 +8,8 @@ class AudioSource;
 class Rigidbody;
 }  // namespace engine
 
+class SimpleTank;
+
 namespace Halvard::Gearwork {
 
 class Cannon_Vertical_CS;
@@ -18,7 +20,8 @@ class Turret_Horizontal_CS;
 /// volume follow the rim speed of the tracks' reference wheels), 1 body impacts (a one-shot
 /// when the hull's vertical speed jumps), 2 the turret motor and 3 the gun-elevation motor
 /// (volume follows the turning rate). Only the engine sounds on tanks other than the
-/// player's; other types leave the component idle.
+/// player's; other types leave the component idle. A tank driven on wheel colliders (an
+/// enemy) has no reference wheels: its engine follows the rim speed of its colliders.
 class Sound_Control_CS : public engine::Component {
   public:
     /// Sound kind: 0 engine, 1 impact, 2 turret motor, 3 gun motor.
@@ -99,6 +102,8 @@ class Sound_Control_CS : public engine::Component {
     engine::Routine ImpactRoutine(float strength);
     void StopAndRemove();
     bool removed_ = false;
+    // The wheel-collider drive measured when the tank has no reference wheels.
+    engine::Ref<SimpleTank> wheelDrive_;
 };
 
 }  // namespace Halvard::Gearwork

@@ -6,6 +6,9 @@
 #include "core/SoundManager.h"
 #include "frontend/QualityManager.h"
 #include "frontend/ToggleLabel.h"
+#include "input/ControlsPanel.h"
+#include "input/MenuBuilder.h"
+#include "input/TouchLayoutEditor.h"
 #include "options/Scene_Open_CS.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/World.h"
@@ -88,6 +91,16 @@ void GamingMenu::Awake() {
         returnButton->onClick.Subscribe(*this, [this] { ReturnToMenu(); });
     }
     gameObject().SetActive(false);
+    // Controls: the controls screen and the touch layout editor, beside the card's top-left
+    // corner.
+    if (engine::Transform* card = transform().Find("Card")) {
+        MenuBuilder::Button(card->gameObject(), "Controls", "Controls", {-690.0f, 380.0f},
+                            {250.0f, 144.0f})
+            .onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
+        MenuBuilder::Button(card->gameObject(), "TouchLayout", "Layout", {-690.0f, 210.0f},
+                            {250.0f, 144.0f})
+            .onClick.Subscribe(*this, [this] { TouchLayoutEditor::Open(world()); });
+    }
 }
 
 void GamingMenu::OnQualityChanged(bool on) {

@@ -4,9 +4,13 @@
 #include "input/BrakeButton.h"
 #include "input/CameraReset.h"
 #include "input/CameraSwitch.h"
+#include "input/ControlsPanel.h"
+#include "input/GamepadControls.h"
 #include "input/LeftButton.h"
+#include "input/PlayerControls.h"
 #include "input/RightButton.h"
 #include "input/SteeringWheel.h"
+#include "input/TouchLayoutEditor.h"
 #include "input/TouchPanel.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -19,4 +23,8 @@ void RegisterInputTypes(engine::TypeRegistry& registry) {
     registry.Register<RightButton>("RightButton");
     registry.Register<CameraReset>("CameraReset");
     registry.Register<CameraSwitch>("CameraSwitch");
+    registry.Register<PlayerControls>("PlayerControls");
+    registry.Register<GamepadControls>("GamepadControls");
+    registry.Register<ControlsPanel>("ControlsPanel");
+    registry.Register<TouchLayoutEditor>("TouchLayoutEditor");
 }

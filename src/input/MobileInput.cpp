@@ -48,7 +48,11 @@ void MobileInput::DeclareFields(engine::FieldList<MobileInput>& f) {
         "vertical", &MobileInput::vertical)("viewHorizontal", &MobileInput::viewHorizontal)(
         "viewVertical", &MobileInput::viewVertical)("animCurve", &MobileInput::animCurve)(
         "hor", &MobileInput::hor)("ver", &MobileInput::ver)("isGameOver", &MobileInput::isGameOver)(
-        "mouseFires", &MobileInput::mouseFires);
+        "mouseFires", &MobileInput::mouseFires)("touchLookSensitivity",
+                                                &MobileInput::touchLookSensitivity)(
+        "padLookSensitivity", &MobileInput::padLookSensitivity)(
+        "padLookSpeed", &MobileInput::padLookSpeed)("invertLook", &MobileInput::invertLook)(
+        "padDeadZone", &MobileInput::padDeadZone);
     f.Op("GetHorizontal", &MobileInput::GetHorizontal)
         .Op("GetVertical", &MobileInput::GetVertical)
         .Op("OpenReticle", &MobileInput::OpenReticle)
@@ -76,6 +80,16 @@ void MobileInput::OnDestroy() {
 
 void MobileInput::Update() {
     PublishTouchAxes();
+    // The look panel adds the pad's look to its own while it is up; without it the pad's
+    // look is the only one.
+    const auto* input = world().GetSystem<engine::Input>();
+    const bool pad = input != nullptr && input->padConnected();
+    if ((pad || padLooked_) && !(touchPanel && touchPanel->isActiveAndEnabled())) {
+        const glm::vec2 look = PadLook();
+        viewHorizontal = look.x;
+        viewVertical = look.y;
+    }
+    padLooked_ = pad;
     if (mouseFires) {
         FireWithMouse();
     }
@@ -94,8 +108,13 @@ void MobileInput::PublishTouchAxes() {
         steer += steeringWheel->GetClampValue();
     }
     steer += (Held(rightButton) ? 1.0f : 0.0f) - (Held(leftButton) ? 1.0f : 0.0f);
-    const float throttle =
-        (Held(acceleratorButton) ? 1.0f : 0.0f) - (Held(brakeButton) ? 1.0f : 0.0f);
+    float throttle = (Held(acceleratorButton) ? 1.0f : 0.0f) - (Held(brakeButton) ? 1.0f : 0.0f);
+    if (input->padConnected()) {
+        // The left stick drives as the wheel and pedals do.
+        steer += PadStick(input->GetPadAxis(engine::PadAxis::LeftX));
+        throttle = engine::math::Clamp(
+            throttle + PadStick(input->GetPadAxis(engine::PadAxis::LeftY)), -1.0f, 1.0f);
+    }
     input->SetVirtualAxis(kHorizontalAxis, engine::math::Clamp(steer, -1.0f, 1.0f));
     input->SetVirtualAxis(kVerticalAxis, throttle);
 }
@@ -163,4 +182,19 @@ void MobileInput::CloseReticle() {
 
 void MobileInput::StopController() {
     isGameOver = true;
+}
+
+float MobileInput::PadStick(float deflection) const {
+    return std::fabs(deflection) < padDeadZone ? 0.0f : deflection;
+}
+
+glm::vec2 MobileInput::PadLook() const {
+    const engine::Input* input = world().GetSystem<engine::Input>();
+    if (input == nullptr || !input->padConnected()) {
+        return glm::vec2(0.0f);
+    }
+    const float step = padLookSpeed * padLookSensitivity * time().deltaTime();
+    const float x = PadStick(input->GetPadAxis(engine::PadAxis::RightX));
+    const float y = PadStick(input->GetPadAxis(engine::PadAxis::RightY));
+    return {x * step, y * step * (invertLook ? -1.0f : 1.0f)};
 }

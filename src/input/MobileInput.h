@@ -4,6 +4,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
+#include <glm/vec2.hpp>
+
 namespace engine {
 class Button;
 class Slider;
@@ -72,6 +74,16 @@ class MobileInput : public engine::Component {
     /// Keyboard-and-mouse play: the left mouse button held over the battlefield (not over a
     /// control) fires as the right fire button would.
     bool mouseFires = false;
+    /// Factor on the look panel's movement (the player's touch sensitivity).
+    float touchLookSensitivity = 1.0f;
+    /// Factor on the pad's right-stick look speed.
+    float padLookSensitivity = 1.0f;
+    /// Look speed of the right stick held fully over, in screen widths (heights) per second.
+    float padLookSpeed = 0.6f;
+    /// Pushing up looks down (touch and pad).
+    bool invertLook = false;
+    /// Stick deflections below this read as the stick at rest.
+    float padDeadZone = 0.1f;
 
     static void DeclareFields(engine::FieldList<MobileInput>& f);
 
@@ -88,6 +100,11 @@ class MobileInput : public engine::Component {
     void CloseReticle();
     /// Freezes driving input for the rest of the battle.
     void StopController();
+    /// A stick's deflection with the pad's rest dead zone: 0 below it, unchanged above, so
+    /// the hub's own curve and dead zone shape it as they shape the touch controls.
+    float PadStick(float deflection) const;
+    /// The right stick's look movement for this frame, as fractions of the screen.
+    glm::vec2 PadLook() const;
 
   protected:
     void Awake() override;
@@ -100,4 +117,5 @@ class MobileInput : public engine::Component {
     void FireWithMouse();
 
     bool mouseFiring_ = false;  // the left button went down over the battlefield
+    bool padLooked_ = false;    // the pad's look was handed out last frame
 };

@@ -37,11 +37,19 @@ void TouchPanel::Update() {
     }
     const engine::Screen& screen = world().screen();
     if (isTouchPanel && data != nullptr && screen.width > 0 && screen.height > 0) {
-        hub->viewHorizontal = data->delta.x / static_cast<float>(screen.width);
-        hub->viewVertical = data->delta.y / static_cast<float>(screen.height);
+        const float vertical =
+            hub->invertLook ? -hub->touchLookSensitivity : hub->touchLookSensitivity;
+        hub->viewHorizontal =
+            data->delta.x / static_cast<float>(screen.width) * hub->touchLookSensitivity;
+        hub->viewVertical = data->delta.y / static_cast<float>(screen.height) * vertical;
     } else {
         hub->viewHorizontal = 0.0f;
         hub->viewVertical = 0.0f;
+    }
+    const glm::vec2 pad = hub->PadLook();
+    if (pad != glm::vec2(0.0f)) {
+        hub->viewHorizontal += pad.x;
+        hub->viewVertical += pad.y;
     }
 }
 

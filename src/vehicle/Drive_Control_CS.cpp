@@ -91,13 +91,16 @@ void Drive_Control_CS::Update() {
 
 void Drive_Control_CS::ReadInput() {
     const Game_Controller_CS* controller = Game_Controller_CS::instance;
-    if (controller != nullptr && controller->isMobileInput) {
+    const engine::Input* input = world().GetSystem<engine::Input>();
+    // A pad in use drives through the hub, as the touch controls do.
+    const bool padDrives = input != nullptr && input->padConnected() &&
+                           input->lastDevice() == engine::InputDevice::Pad;
+    if ((controller != nullptr && controller->isMobileInput) || padDrives) {
         MobileInput* hub = MobileInput::instance;
         vertical = hub != nullptr ? hub->GetVertical() : 0.0f;
         horizontal = hub != nullptr ? hub->GetHorizontal() : 0.0f;
         return;
     }
-    const engine::Input* input = world().GetSystem<engine::Input>();
     if (input == nullptr || !input->anyKey()) {
         vertical = 0.0f;
         horizontal = 0.0f;

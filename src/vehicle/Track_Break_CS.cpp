@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/World.h"
 #include "vehicle/Static_Track_CS.h"
 #include "vehicle/Tank_ID_Control_CS.h"
@@ -30,6 +31,11 @@ void Track_Break_CS::Penetrated(float x, float y, float z) {
     Static_Track_CS* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (Static_Track_CS* piece : tracks) {
+        // The scrolling belts go with the break: the pieces left, and those falling free,
+        // are drawn at every distance from now on.
+        if (auto* renderer = piece->GetComponent<engine::MeshRenderer>()) {
+            renderer->lodDistance = 0.0f;
+        }
         if (piece->Type > 2 || !piece->enabled() || piece->isLeft != (Direction == 0)) {
             continue;
         }

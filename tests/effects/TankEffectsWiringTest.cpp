@@ -2,6 +2,7 @@
 #include "battle/BattleScenes.h"
 
 #include "ai/AI.h"
+#include "combat/SimpleTankController.h"
 #include "effects/Sound_Control_CS.h"
 #include "gunnery/Cannon_Vertical_CS.h"
 #include "gunnery/Turret_Horizontal_CS.h"
@@ -147,6 +148,58 @@ TEST_F(TankEffectsWiringTest, ThePlayersEngineAndDustFollowItsDriveWheels) {
     scene.input->QueueKey(engine::Key::W, false);
     scene.Seconds(4.0f);
     EXPECT_LT(engine->thisAudioSource->pitch, driving);
+}
+
+// An enemy drives on wheel colliders, without reference wheels: its engine and track
+// clatter rev up from the colliders' rim speed and its dust rises behind both tracks, while
+// its hull-impact source, a player-only sound, stays silent all the way.
+TEST_F(TankEffectsWiringTest, AnEnemysEngineAndDustFollowItsWheelColliders) {
+    scene.Ground();
+    engine::GameObject* tank = Spawn("EnemyTank2", {0.0f, 0.5f, 0.0f});
+    ASSERT_NE(tank, nullptr);
+    auto* controller = tank->GetComponentInChildren<SimpleTankController>();
+    ASSERT_NE(controller, nullptr);
+    controller->isAI = true;  // the test drives, not the keyboard
+    scene.Seconds(1.0f);
+    Sound_Control_CS* engine = SoundOn(*tank, "MainBody/TankEffects");
+    Sound_Control_CS* clatter = SoundOn(*tank, "MainBody/TankEffects/Track_Sound");
+    Sound_Control_CS* impact = SoundOn(*tank, "MainBody/TankEffects/Impact_Sound");
+    ASSERT_TRUE(engine != nullptr && clatter != nullptr && impact != nullptr);
+    auto dust = [&](const char* side) {
+        return tank->transform()
+            .Find(std::string("MainBody/TankEffects/") + side)
+            ->gameObject()
+            .GetComponent<engine::ParticleSystem>();
+    };
+    EXPECT_NEAR(engine->thisAudioSource->pitch, engine->Min_Engine_Pitch, 0.05f);
+    EXPECT_NEAR(clatter->thisAudioSource->volume, clatter->Min_Engine_Volume, 0.05f);
+    EXPECT_EQ(dust("Dust_L")->particleCount() + dust("Dust_R")->particleCount(), 0);
+
+    bool impactPlayed = false;
+    controller->vertical = 1.0f;
+    for (int i = 0; i < 8; ++i) {
+        scene.Seconds(0.5f);
+        impactPlayed = impactPlayed || impact->thisAudioSource->isPlaying();
+    }
+    const float driving = engine->thisAudioSource->pitch;
+    EXPECT_GT(driving, engine->Min_Engine_Pitch +
+                           0.2f * (engine->Max_Engine_Pitch - engine->Min_Engine_Pitch));
+    EXPECT_GT(clatter->thisAudioSource->volume, clatter->Min_Engine_Volume + 0.1f);
+    EXPECT_GT(engine->Left_Velocity, 2.0f);
+    EXPECT_GT(engine->Right_Velocity, 2.0f);
+    for (const char* side : {"Dust_L", "Dust_R"}) {
+        EXPECT_GT(dust(side)->rateOverDistance, 0.5f) << side;
+        EXPECT_GT(dust(side)->particleCount(), 0) << side;
+    }
+
+    controller->vertical = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        scene.Seconds(0.5f);
+        impactPlayed = impactPlayed || impact->thisAudioSource->isPlaying();
+    }
+    EXPECT_LT(engine->thisAudioSource->pitch, driving);
+    EXPECT_FALSE(impactPlayed);
+    EXPECT_FALSE(impact->isPlayer);
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include "VehicleScenes.h"
 
 #include "combat/SimpleBullet.h"
+#include "combat/SimpleHEBullet.h"
 #include "combat/SimpleTankStatus.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/Static_Track_CS.h"
 #include "vehicle/Track_Break_CS.h"
+#include "vehicle/Track_LOD_Control_CS.h"
+#include "vehicle/Track_Scroll_CS.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,8 @@ using Halvard::Gearwork::Drive_Wheel_CS;
 using Halvard::Gearwork::Stabilizer_CS;
 using Halvard::Gearwork::Static_Track_CS;
 using Halvard::Gearwork::Track_Break_CS;
+using Halvard::Gearwork::Track_LOD_Control_CS;
+using Halvard::Gearwork::Track_Scroll_CS;
 using vehicle_scenes::OnBody;
 using vehicle_scenes::VehicleWorld;
 
@@ -37,8 +43,10 @@ class TrackBreakTest : public ::testing::Test {
         shooter = &scene.Spawn({.name = "Shooter"}, {0.0f, 0.0f, 150.0f});
         scene.Seconds(1.5f);  // the wheels grow and the tank settles
         for (const char* side : {"L", "R"}) {
-            plates.push_back(
-                &tank->transform().Find(std::string("MainBody/Armor_Track_") + side)->gameObject());
+            if (engine::Transform* plate =
+                    tank->transform().Find(std::string("MainBody/Armor_Track_") + side)) {
+                plates.push_back(&plate->gameObject());
+            }
         }
         std::vector<Static_Track_CS*> all;
         tank->GetComponentsInChildren(all);
@@ -51,18 +59,32 @@ class TrackBreakTest : public ::testing::Test {
         }
     }
 
-    // An armour-piercing shell fired square at a track's plate from 6 units out.
-    void Shoot(int side) {
+    // A shell ("TestAP" armour-piercing, "TestHE" high-explosive) fired square at a side's
+    // plate from 6 units out.
+    void Shoot(int side, const char* kind = "TestAP") {
         const glm::vec3 at = plates[static_cast<size_t>(side)]->transform().position();
         const glm::vec3 out = Hull().right() * (side == 0 ? -1.0f : 1.0f);
         std::string error;
-        auto templ = scene.world->templates().FindTemplate("TestAP", error);
+        auto templ = scene.world->templates().FindTemplate(kind, error);
         engine::GameObject* shell =
             scene.world->Instantiate(*templ, at + out * 6.0f, engine::math::LookRotation(-out));
-        auto* bullet = shell->GetComponent<SimpleBullet>();
-        bullet->tankStatus = shooter;
-        bullet->penetration = 200.0f;
+        if (auto* bullet = shell->GetComponent<SimpleBullet>()) {
+            bullet->tankStatus = shooter;
+            bullet->penetration = 200.0f;
+        } else {
+            auto* blast = shell->GetComponent<SimpleHEBullet>();
+            blast->tankStatus = shooter;
+            blast->damage = 100.0f;  // a few blasts leave any tank alive
+        }
         scene.Seconds(0.3f);
+    }
+    // The HUD's broken-track marker where the plates look for it, hidden.
+    engine::GameObject& Marker() {
+        engine::GameObject& hud = scene.world->CreateObject("BattleHud");
+        engine::GameObject& panel = scene.world->CreateObject("PlayerPanel", &hud.transform());
+        engine::GameObject& marker = scene.world->CreateObject("TrackBroken", &panel.transform());
+        marker.SetActive(false);
+        return marker;
     }
 
     engine::Transform& Hull() {
@@ -197,10 +219,7 @@ TEST_F(TrackBreakTest, AHitThroughTheLeftTrackBreaksOnlyTheLeftSideAndTheTankSti
 }
 
 TEST_F(TrackBreakTest, ThePlayersBrokenTrackShowsOnTheHud) {
-    engine::GameObject& hud = scene.world->CreateObject("BattleHud");
-    engine::GameObject& panel = scene.world->CreateObject("PlayerPanel", &hud.transform());
-    engine::GameObject& marker = scene.world->CreateObject("TrackBroken", &panel.transform());
-    marker.SetActive(false);
+    engine::GameObject& marker = Marker();
     Make();
     const int hp = Status().currentHP;
     Shoot(1);
@@ -235,6 +254,83 @@ TEST_F(TrackBreakTest, WithTheSettingOffTheSameHitOnlyDealsDamage) {
     for (const Static_Track_CS* piece : left) {
         EXPECT_EQ(piece->transform().parent(), &parent->transform());
         EXPECT_TRUE(piece->enabled());
+    }
+}
+
+// A high-explosive blast on a track's plate, with the "TrackDamage" setting on or off.
+class TrackBreakHeTest : public TrackBreakTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TrackBreakHeTest, AHighExplosiveBlastOnATrackPlateBreaksThatSideAsAPiercingShotDoes) {
+    const bool setting = GetParam();
+    scene.prefs.SetInt("TrackDamage", setting ? 1 : 0);
+    engine::GameObject& marker = Marker();
+    Make();
+    const int hp = Status().currentHP;
+    const int leftWheels = CountOnSide<Drive_Wheel_CS>(true);
+    const int rightWheels = CountOnSide<Drive_Wheel_CS>(false);
+    Shoot(0, "TestHE");
+    EXPECT_LT(Status().currentHP, hp);
+    EXPECT_EQ(plates[0]->GetComponent<Track_Break_CS>()->isBroken, setting);
+    EXPECT_FALSE(plates[1]->GetComponent<Track_Break_CS>()->isBroken);
+    EXPECT_EQ(marker.activeSelf(), setting);
+    for (const Static_Track_CS* piece : left) {
+        EXPECT_EQ(piece->transform().parent() == nullptr, setting);
+    }
+    for (const Static_Track_CS* piece : right) {
+        EXPECT_EQ(piece->transform().parent(), &parent->transform());
+        // With the far belts gone, the loop left is drawn at every distance.
+        EXPECT_EQ(piece->GetComponent<engine::MeshRenderer>()->lodDistance == 0.0f, setting);
+    }
+    EXPECT_EQ(CountOnSide<Drive_Wheel_CS>(true), setting ? 0 : leftWheels);
+    EXPECT_EQ(CountOnSide<Drive_Wheel_CS>(false), rightWheels);
+    // Both belts go with a break, whichever side; without one they stay.
+    std::vector<Track_Scroll_CS*> belts;
+    tank->GetComponentsInChildren(belts, true);
+    EXPECT_EQ(belts.size(), setting ? 0u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, TrackBreakHeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("On") : std::string("Off");
+                         });
+
+TEST_F(TrackBreakTest, TheWheeledTankHasNoTrackAndSideHitsOfEitherShellOnlyDamageIt) {
+    engine::GameObject& marker = Marker();
+    Make("PlayerTank02");
+    EXPECT_EQ(parent, nullptr);
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(plates.empty());
+    std::vector<Track_Break_CS*> breakers;
+    std::vector<Track_LOD_Control_CS*> lods;
+    std::vector<Track_Scroll_CS*> belts;
+    tank->GetComponentsInChildren(breakers, true);
+    tank->GetComponentsInChildren(lods, true);
+    tank->GetComponentsInChildren(belts, true);
+    EXPECT_TRUE(breakers.empty());
+    EXPECT_TRUE(lods.empty());
+    EXPECT_TRUE(belts.empty());
+    // Its hull's side plates stand where a tracked tank's track plates do.
+    for (const char* side : {"MainBody/Armor_Left", "MainBody/Armor_Right"}) {
+        plates.push_back(&tank->transform().Find(side)->gameObject());
+    }
+    const int leftWheels = CountOnSide<Drive_Wheel_CS>(true);
+    const int rightWheels = CountOnSide<Drive_Wheel_CS>(false);
+    ASSERT_GT(leftWheels, 0);
+    for (const char* kind : {"TestAP", "TestHE"}) {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(std::string(kind) + (side == 0 ? " left" : " right"));
+            const int hp = Status().currentHP;
+            Shoot(side, kind);
+            EXPECT_LT(Status().currentHP, hp);
+            EXPECT_EQ(CountOnSide<Drive_Wheel_CS>(true), leftWheels);
+            EXPECT_EQ(CountOnSide<Drive_Wheel_CS>(false), rightWheels);
+            EXPECT_FALSE(marker.activeSelf());
+        }
+    }
+    EXPECT_TRUE(Status().isAlive);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    for (const std::string& line : log.Warnings()) {
+        EXPECT_EQ(line.find("rack"), std::string::npos) << line;
     }
 }
 

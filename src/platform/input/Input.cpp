@@ -61,6 +61,8 @@ Input::Input() {
     working_.reserve(64);
     touches_.reserve(10);
     deferredFingers_.reserve(10);
+    ClearKeyRemaps();
+    keyDownAs_.fill(Key::Count);
     for (auto& axis : DefaultAxes()) {
         AddAxis(std::move(axis));
     }
@@ -139,10 +141,58 @@ const Input::VirtualAxis* Input::FindVirtual(std::string_view name) const {
 // ---- Queued events ----
 
 void Input::QueueKey(Key key, bool down) {
-    if (key == Key::None || key == Key::Count) {
+    if (key <= Key::None || key >= Key::Count) {
         return;
     }
-    Push({EventType::Key, static_cast<int>(key), down, TouchPhase::Began, {}});
+    const auto index = static_cast<size_t>(key);
+    // A release goes out as whatever the press went out as.
+    const bool pressed = keyDownAs_[index] != Key::Count;
+    const Key sent = !down && pressed ? keyDownAs_[index] : keyRemap_[index];
+    keyDownAs_[index] = down ? sent : Key::Count;
+    if (sent == Key::None) {
+        return;
+    }
+    Push({EventType::Key, static_cast<int>(sent), down, TouchPhase::Began, {}});
+}
+
+void Input::SetKeyRemap(Key from, Key to) {
+    if (from <= Key::None || from >= Key::Count || to < Key::None || to >= Key::Count) {
+        return;
+    }
+    keyRemap_[static_cast<size_t>(from)] = to;
+}
+
+void Input::ClearKeyRemaps() {
+    for (size_t i = 0; i < keyRemap_.size(); ++i) {
+        keyRemap_[i] = static_cast<Key>(i);
+    }
+}
+
+Key Input::MappedKey(Key physical) const {
+    const auto index = static_cast<size_t>(physical);
+    return index < keyRemap_.size() ? keyRemap_[index] : Key::None;
+}
+
+void Input::QueuePadAxis(PadAxis axis, float value) {
+    const int code = static_cast<int>(axis);
+    if (code < 0 || code >= static_cast<int>(PadAxis::Count) || !std::isfinite(value)) {
+        return;
+    }
+    const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    Push({EventType::Pad, code, false, TouchPhase::Began, {value, 0.0f}});
+}
+
+void Input::QueuePadButton(PadButton button, bool down) {
+    const int index = static_cast<int>(button);
+    if (index < 0 || index >= static_cast<int>(PadButton::Count)) {
+        return;
+    }
+    Push({EventType::Pad, kPadButtonCode + index, down, TouchPhase::Began, {}});
+}
+
+void Input::QueuePadConnected(bool connected) {
+    Push({EventType::Pad, kPadConnectCode, connected, TouchPhase::Began, {}});
 }
 
 void Input::QueueMouseButton(int button, bool down) {
@@ -194,6 +244,16 @@ void Input::QueueRecorded(const QueuedEvent& event) {
                 return;
             }
             break;
+        case EventType::Pad: {
+            const bool axis = event.code >= 0 && event.code < static_cast<int>(PadAxis::Count);
+            const bool button = event.code >= kPadButtonCode &&
+                                event.code < kPadButtonCode + static_cast<int>(PadButton::Count);
+            if ((!axis && !button && event.code != kPadConnectCode) ||
+                (axis && !(std::fabs(event.value.x) <= 1.0f))) {
+                return;
+            }
+            break;
+        }
         default:
             return;
     }
@@ -330,6 +390,9 @@ void Input::Poll(float deltaTime) {
     for (auto& button : mouseButtons_) {
         button.down = button.up = button.changed = false;
     }
+    for (auto& button : padButtons_) {
+        button.down = button.up = button.changed = false;
+    }
     const glm::vec2 previousMouse = mousePosition_;
     scrollDelta_ = glm::vec2(0.0f);
 
@@ -349,23 +412,33 @@ void Input::Poll(float deltaTime) {
     working_.insert(working_.end(), queue_.begin(), queue_.end());
     queue_.clear();
 
+    bool mouseButtonSeen = false;  // the mouse's emulated finger is not a touch player
     for (const QueuedEvent& event : working_) {
         bool applied = true;
         switch (event.type) {
             case EventType::Key:
                 applied = ApplyButton(keys_[static_cast<size_t>(event.code)], event.down);
+                lastDevice_ = InputDevice::KeyboardMouse;
                 break;
             case EventType::MouseButton:
                 applied = ApplyButton(mouseButtons_[static_cast<size_t>(event.code)], event.down);
+                lastDevice_ = InputDevice::KeyboardMouse;
+                mouseButtonSeen = true;
                 break;
             case EventType::MouseMove:
                 mousePosition_ = event.value;
+                break;
+            case EventType::Pad:
+                applied = ApplyPad(event);
                 break;
             case EventType::Scroll:
                 scrollDelta_ += event.value;
                 break;
             case EventType::Touch:
                 applied = ApplyTouch(event);
+                if (event.phase == TouchPhase::Began && !mouseButtonSeen) {
+                    lastDevice_ = InputDevice::Touch;
+                }
                 break;
         }
         if (!applied) {
@@ -373,7 +446,7 @@ void Input::Poll(float deltaTime) {
         }
     }
     working_.clear();
-    mouseDelta_ = mousePosition_ - previousMouse;
+    mouseDelta_ = (mousePosition_ - previousMouse) * mouseLookScale_;
     UpdateAxes(deltaTime);
 }
 
@@ -390,6 +463,56 @@ bool Input::ApplyButton(ButtonState& state, bool down) {
     state.up = !down;
     state.changed = true;
     return true;
+}
+
+bool Input::ApplyPad(const QueuedEvent& event) {
+    if (event.code == kPadConnectCode) {
+        padConnected_ = event.down;
+        if (!event.down) {
+            // Pulled out: nothing stays held.
+            padAxes_.fill(0.0f);
+            for (auto& button : padButtons_) {
+                if (button.held && !button.changed) {
+                    button.held = false;
+                    button.up = true;
+                }
+            }
+            if (lastDevice_ == InputDevice::Pad) {
+                lastDevice_ = InputDevice::KeyboardMouse;
+            }
+        }
+        return true;
+    }
+    padConnected_ = true;
+    if (event.code < kPadButtonCode) {
+        padAxes_[static_cast<size_t>(event.code)] = event.value.x;
+        if (std::fabs(event.value.x) >= 0.25f) {
+            lastDevice_ = InputDevice::Pad;
+        }
+        return true;
+    }
+    lastDevice_ = InputDevice::Pad;
+    return ApplyButton(padButtons_[static_cast<size_t>(event.code - kPadButtonCode)], event.down);
+}
+
+float Input::GetPadAxis(PadAxis axis) const {
+    const auto index = static_cast<size_t>(axis);
+    return index < padAxes_.size() ? padAxes_[index] : 0.0f;
+}
+
+bool Input::GetPadButton(PadButton button) const {
+    const auto index = static_cast<size_t>(button);
+    return index < padButtons_.size() && padButtons_[index].held;
+}
+
+bool Input::GetPadButtonDown(PadButton button) const {
+    const auto index = static_cast<size_t>(button);
+    return index < padButtons_.size() && padButtons_[index].down;
+}
+
+bool Input::GetPadButtonUp(PadButton button) const {
+    const auto index = static_cast<size_t>(button);
+    return index < padButtons_.size() && padButtons_[index].up;
 }
 
 bool Input::ApplyTouch(const QueuedEvent& event) {

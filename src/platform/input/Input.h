@@ -2,6 +2,7 @@
 
 #include "platform/input/InputAxisSettings.h"
 #include "platform/input/Key.h"
+#include "platform/input/Pad.h"
 #include "platform/input/Touch.h"
 #include "platform/scene/WorldSystem.h"
 
@@ -28,6 +29,10 @@ class Input : public WorldSystem {
 
     /// Starts with the default axis table (DefaultAxes).
     Input();
+    /// Closes the pads it opened.
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     // ---- Polled state, valid for the current frame ----
 
@@ -77,6 +82,51 @@ class Input : public WorldSystem {
     /// Tells whether a mouse is attached.
     void SetMousePresent(bool present) { mousePresent_ = present; }
 
+    // ---- Game controller (the pads in use merged into one) ----
+
+    /// Some game controller is plugged in.
+    bool padConnected() const { return padConnected_; }
+    /// A pad axis: sticks -1 to 1 with up and right positive, triggers 0 to 1; 0 with no pad.
+    float GetPadAxis(PadAxis axis) const;
+    /// The pad button is held.
+    bool GetPadButton(PadButton button) const;
+    /// The pad button went down this frame.
+    bool GetPadButtonDown(PadButton button) const;
+    /// The pad button went up this frame.
+    bool GetPadButtonUp(PadButton button) const;
+    /// What the player touched last: keys or mouse, a finger, or the pad (a stick counts
+    /// once it leaves its rest by a quarter).
+    InputDevice lastDevice() const { return lastDevice_; }
+    /// Plays a rumble on the pads (and, in the browser, the device's vibration) for
+    /// `milliseconds`, motor strengths 0 to 1; false when nothing could play it.
+    bool Rumble(float lowFrequency, float highFrequency, int milliseconds);
+    /// Calls `tap` with every rumble asked for instead of playing it (an empty function
+    /// plays them again); for tests and headless runs.
+    void SetRumbleTap(std::function<void(float, float, int)> tap) { rumbleTap_ = std::move(tap); }
+    /// Starts the platform's game-controller support: pads plugged in now or later are
+    /// opened as their events arrive. A window build calls it once.
+    static bool StartGamepads();
+
+    // ---- Key bindings ----
+
+    /// From now on the physical key `from` acts as `to` (Key::None: it does nothing). Keys
+    /// queued by the window, QueueKey and scenarios are translated; recorded events are not,
+    /// so a replay holds what the keys meant. A key held while its mapping changes is still
+    /// released as what it went down as.
+    void SetKeyRemap(Key from, Key to);
+    /// Every key acts as itself again.
+    void ClearKeyRemaps();
+    /// What the physical key acts as.
+    Key MappedKey(Key physical) const;
+
+    // ---- Look scaling ----
+
+    /// Factor on mouseDelta() and the mouse axes (a negative y inverts vertical look);
+    /// (1, 1) by default.
+    void SetMouseLookScale(glm::vec2 scale) { mouseLookScale_ = scale; }
+    /// The factor on mouse movement.
+    glm::vec2 mouseLookScale() const { return mouseLookScale_; }
+
     // ---- Axis table ----
 
     /// The built-in table: Horizontal, Vertical, Fire1-3, Jump, Submit, Cancel, Mouse X,
@@ -112,6 +162,13 @@ class Input : public WorldSystem {
     /// A finger began, moved, stayed, ended or was cancelled at a position in pixels from
     /// the bottom-left corner.
     void QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    /// A pad axis moved to `value` (clamped to its range).
+    void QueuePadAxis(PadAxis axis, float value);
+    /// A pad button went down or up.
+    void QueuePadButton(PadButton button, bool down);
+    /// The first pad was plugged in, or the last one pulled out (which lets go of its
+    /// sticks and buttons).
+    void QueuePadConnected(bool connected);
     /// Desktop: the left mouse button acts as finger 0 (default true).
     void SetMouseEmulatesTouch(bool on);
     /// Whether the left mouse button acts as finger 0.
@@ -131,7 +188,12 @@ class Input : public WorldSystem {
     // ---- Recording and replaying input ----
 
     /// Kinds of queued events.
-    enum class EventType : uint8_t { Key, MouseButton, MouseMove, Scroll, Touch };
+    enum class EventType : uint8_t { Key, MouseButton, MouseMove, Scroll, Touch, Pad };
+    /// Pad events: `code` below this is an axis (value.x), from it a button (down), and
+    /// kPadConnectCode the plugging in or out (down).
+    static constexpr int kPadButtonCode = 16;
+    /// The code of a pad's plugging in or out.
+    static constexpr int kPadConnectCode = 255;
     /// One event as it waits for PollInput: what a replay stores and queues again.
     struct QueuedEvent {
         EventType type;
@@ -204,6 +266,8 @@ class Input : public WorldSystem {
     void WarnUnknown(std::string_view name) const;
     int MapSdlFinger(int64_t sdlFinger, bool create);
     void ReleaseSdlFinger(int64_t sdlFinger);
+    bool ApplyPad(const QueuedEvent& event);
+    void HandleSdlPadEvent(const void* sdlEvent);
 
     std::array<ButtonState, static_cast<size_t>(Key::Count)> keys_{};
     std::array<ButtonState, kMouseButtons> mouseButtons_{};
@@ -222,6 +286,17 @@ class Input : public WorldSystem {
     // Queue-time view of the mouse, for the emulated finger.
     glm::vec2 queuedMousePosition_{0.0f};
     bool queuedLeftDown_ = false;
+
+    std::array<ButtonState, static_cast<size_t>(PadButton::Count)> padButtons_{};
+    std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
+    bool padConnected_ = false;
+    InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+    std::vector<std::pair<int32_t, void*>> openPads_;  // SDL instance id, controller
+    std::function<void(float, float, int)> rumbleTap_;
+
+    std::array<Key, static_cast<size_t>(Key::Count)> keyRemap_{};
+    std::array<Key, static_cast<size_t>(Key::Count)> keyDownAs_{};  // sent while down, else Count
+    glm::vec2 mouseLookScale_{1.0f, 1.0f};
 
     std::vector<InputAxisSettings> settings_;
     std::vector<AxisState> axisStates_;  // parallel to settings_

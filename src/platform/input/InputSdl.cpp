@@ -4,6 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -103,6 +108,62 @@ int FromSdlButton(Uint8 button) {
     }
 }
 
+PadAxis FromSdlAxis(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return PadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return PadAxis::RightTrigger;
+        default:
+            return PadAxis::Count;
+    }
+}
+
+PadButton FromSdlPadButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPadRight;
+        default:
+            return PadButton::Count;
+    }
+}
+
 glm::vec2 FlipY(int x, int y, int windowHeight) {
     return {static_cast<float>(x), static_cast<float>(windowHeight - 1 - y)};
 }
@@ -183,9 +244,122 @@ void Input::HandleSdlEvent(const void* sdlEvent, int windowWidth, int windowHeig
                        position);
             return;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandleSdlPadEvent(sdlEvent);
+            return;
         default:
             return;
     }
+}
+
+Input::~Input() {
+    for (const auto& [id, pad] : openPads_) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    }
+}
+
+bool Input::StartGamepads() {
+    return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void Input::HandleSdlPadEvent(const void* sdlEvent) {
+    const auto& event = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here, an instance id in every later event.
+            SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
+            if (pad == nullptr) {
+                return;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            for (const auto& [openId, handle] : openPads_) {
+                if (openId == id) {
+                    SDL_GameControllerClose(pad);  // the same pad announced twice
+                    return;
+                }
+            }
+            openPads_.emplace_back(id, pad);
+            if (openPads_.size() == 1) {
+                QueuePadConnected(true);
+            }
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const auto it = std::find_if(openPads_.begin(), openPads_.end(), [&](const auto& e) {
+                return e.first == event.cdevice.which;
+            });
+            if (it == openPads_.end()) {
+                return;
+            }
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+            openPads_.erase(it);
+            if (openPads_.empty()) {
+                QueuePadConnected(false);
+            }
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const PadAxis axis = FromSdlAxis(event.caxis.axis);
+            if (axis == PadAxis::Count) {
+                return;
+            }
+            float value = static_cast<float>(event.caxis.value) / 32767.0f;
+            // SDL's sticks point down for positive y; ours point up.
+            if (axis == PadAxis::LeftY || axis == PadAxis::RightY) {
+                value = -value;
+            }
+            QueuePadAxis(axis, value);
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const PadButton button = FromSdlPadButton(event.cbutton.button);
+            if (button != PadButton::Count) {
+                QueuePadButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool Input::Rumble(float lowFrequency, float highFrequency, int milliseconds) {
+    if (!(milliseconds > 0)) {
+        return false;
+    }
+    const auto strength = [](float value) {
+        return static_cast<Uint16>(std::lround(std::clamp(value, 0.0f, 1.0f) * 65535.0f));
+    };
+    if (rumbleTap_) {
+        rumbleTap_(std::clamp(lowFrequency, 0.0f, 1.0f), std::clamp(highFrequency, 0.0f, 1.0f),
+                   milliseconds);
+        return true;
+    }
+    bool played = false;
+    for (const auto& [id, pad] : openPads_) {
+        played = SDL_GameControllerRumble(static_cast<SDL_GameController*>(pad),
+                                          strength(lowFrequency), strength(highFrequency),
+                                          static_cast<Uint32>(milliseconds)) == 0 ||
+                 played;
+    }
+#ifdef __EMSCRIPTEN__
+    if (!played) {
+        // The browser's vibration interface, where the device has one.
+        played = EM_ASM_INT(
+                     {
+                         return (typeof navigator != = 'undefined' && navigator.vibrate)
+                                    ? (navigator.vibrate($0) ? 1 : 0)
+                                    : 0;
+                     },
+                     milliseconds) != 0;
+    }
+#endif
+    return played;
 }
 
 int Input::MapSdlFinger(int64_t sdlFinger, bool create) {

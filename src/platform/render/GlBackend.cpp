@@ -9,7 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/render/ParticleBatcher.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
@@ -172,7 +172,12 @@ struct GlBackend::Impl {
     int64_t frameNumber = 0;
     int errorsLogged = 0;
 
-    std::vector<float> particleScratch;
+    // Every particle of a view in one stream: one draw per emitter kind.
+    ParticleBatcher particleBatcher;
+    GLuint particleVao = 0;
+    GLuint particleVbo = 0;
+    GLuint particleIbo = 0;
+    size_t particleQuadCapacity = 0;
     std::vector<uint32_t> indexScratch;
 
     bool timing = false;
@@ -342,6 +347,9 @@ void GlBackend::Impl::Shutdown() {
     glDeleteBuffers(1, &uiIbo);
     glDeleteBuffers(1, &instanceVbo);
     glDeleteBuffers(1, &frameUbo);
+    glDeleteVertexArrays(1, &particleVao);
+    glDeleteBuffers(1, &particleVbo);
+    glDeleteBuffers(1, &particleIbo);
 }
 
 void GlBackend::Impl::ReleasePending() {
@@ -970,100 +978,89 @@ void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& 
 }
 
 void GlBackend::Impl::DrawParticles(const Frame& f, const Renderer::View& v) {
-    const GlProgram& p = Program(ShaderId::Particle);
-    bool started = false;
     const glm::vec3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
     const glm::vec3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
-    for (ParticleSystem* ps : f.particles) {
-        const size_t n = ps->alive_;
-        if (n == 0 || (v.mask & (1u << (ps->gameObject().layer() & 31))) == 0) {
-            continue;
+    particleBatcher.Build(f.particles, v.mask, right, up);
+    const size_t quads = particleBatcher.quadCount();
+    if (quads == 0) {
+        return;
+    }
+    constexpr size_t kQuadBytes = ParticleBatcher::kFloatsPerQuad * sizeof(float);
+    if (particleVao == 0) {
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleVbo);
+        glGenBuffers(1, &particleIbo);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const auto stride = static_cast<GLsizei>(ParticleBatcher::kFloatsPerVertex * sizeof(float));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(5 * sizeof(float)));
+    }
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    if (particleQuadCapacity < quads) {
+        // Sized to the batcher's largest frame: steady frames never re-create the buffers.
+        const size_t capacity = std::max(particleBatcher.capacity(), quads);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * kQuadBytes), nullptr,
+                     GL_STREAM_DRAW);
+        indexScratch.resize(capacity * 6);
+        for (uint32_t i = 0; i < capacity; ++i) {
+            const uint32_t b = i * 4;
+            const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(quad, quad + 6, indexScratch.begin() + i * 6);
         }
-        if (!started) {
-            started = true;
-            p.Use();
-            glUniformMatrix4fv(p[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            f.stats.stateChanges += 2;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indexScratch.size() * sizeof(uint32_t)),
+                     indexScratch.data(), GL_STATIC_DRAW);
+        particleQuadCapacity = capacity;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * kQuadBytes),
+                    particleBatcher.vertices());
+
+    const GlProgram& p = Program(ShaderId::Particle);
+    p.Use();
+    glUniformMatrix4fv(p[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    f.stats.stateChanges += 4;
+    bool haveBlend = false;
+    ParticleBatcher::Kind blend = ParticleBatcher::Kind::Alpha;
+    auto draw = [&](const ParticleBatcher::Run& run) {
+        if (run.count == 0) {
+            return;
         }
-        GpuHandle& h = ps->gpu();
-        ResetHandleIfForeign(h, deviceId);
-        const size_t capacity = ps->particles_.size();
-        constexpr size_t kFloats = 9;  // position 3, uv 2, colour 4
-        if (h.vao == 0 || h.indexCapacity < capacity) {
-            if (h.vao == 0) {
-                glGenVertexArrays(1, &h.vao);
-                glGenBuffers(1, &h.vbo);
-                glGenBuffers(1, &h.ibo);
-            }
-            glBindVertexArray(h.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(capacity * 4 * kFloats * sizeof(float)), nullptr,
-                         GL_DYNAMIC_DRAW);
-            indexScratch.resize(capacity * 6);
-            for (uint32_t i = 0; i < capacity; ++i) {
-                const uint32_t b = i * 4;
-                const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-                std::copy(quad, quad + 6, indexScratch.begin() + i * 6);
-            }
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(indexScratch.size() * sizeof(uint32_t)),
-                         indexScratch.data(), GL_STATIC_DRAW);
-            const auto stride = static_cast<GLsizei>(kFloats * sizeof(float));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(5 * sizeof(float)));
-            h.indexCapacity = capacity;
+        if (!haveBlend || blend != run.kind) {
+            haveBlend = true;
+            blend = run.kind;
+            glBlendFunc(GL_SRC_ALPHA, run.kind == ParticleBatcher::Kind::Additive
+                                          ? GL_ONE
+                                          : GL_ONE_MINUS_SRC_ALPHA);
+            ++f.stats.stateChanges;
         }
-        if (particleScratch.size() < n * 4 * kFloats) {
-            particleScratch.resize(capacity * 4 * kFloats);
-        }
-        float* out = particleScratch.data();
-        static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (size_t i = 0; i < n; ++i) {
-            const ParticleSystem::Particle& q = ps->particles_[i];
-            glm::vec4 color = q.color;
-            if (ps->fadeOut) {
-                color.a *= 1.0f - q.age / q.lifetime;
-            }
-            for (const auto& corner : kCorners) {
-                const glm::vec3 pos =
-                    q.position + (right * corner[0] + up * corner[1]) * (q.size * 0.5f);
-                *out++ = pos.x;
-                *out++ = pos.y;
-                *out++ = pos.z;
-                *out++ = corner[0] * 0.5f + 0.5f;
-                *out++ = corner[1] * 0.5f + 0.5f;
-                *out++ = color.r;
-                *out++ = color.g;
-                *out++ = color.b;
-                *out++ = color.a;
-            }
-        }
-        glBindVertexArray(h.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
-        glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(n * 4 * kFloats * sizeof(float)),
-                        particleScratch.data());
-        glBlendFunc(GL_SRC_ALPHA, ps->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        f.stats.stateChanges += 3;
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
         ++f.stats.drawCalls;
-        f.stats.triangles += static_cast<int>(n * 2);
+        f.stats.triangles += static_cast<int>(run.count * 2);
+    };
+    if (f.settings.batchParticles) {
+        for (size_t k = 0; k < ParticleBatcher::kKindCount; ++k) {
+            draw(particleBatcher.batch(static_cast<ParticleBatcher::Kind>(k)));
+        }
+    } else {
+        for (size_t i = 0; i < particleBatcher.systemCount(); ++i) {
+            draw(particleBatcher.system(i));
+        }
     }
-    if (started) {
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glBindVertexArray(0);
-    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t index, float scaleX,

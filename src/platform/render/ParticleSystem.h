@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/BlockPool.h"
-#include "platform/render/GpuHandle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
@@ -16,6 +15,7 @@ class Renderer;
 
 /// Camera-facing particles emitted from its object along its +Z (within a cone), over time
 /// and over distance moved, simulated in world space in buffers sized once by maxParticles.
+/// The renderer draws the particles of every system of one kind together (ParticleBatcher).
 class ParticleSystem : public Component {
   public:
     /// Seconds one emission cycle lasts; a non-looping system stops emitting after it.
@@ -75,8 +75,6 @@ class ParticleSystem : public Component {
     using ParticleBuffer = std::vector<Particle, BlockAllocator<Particle>>;
     /// The live particles (the first particleCount() entries).
     const ParticleBuffer& particles() const { return particles_; }
-    /// GPU buffer for the billboards, managed by the renderer.
-    GpuHandle& gpu() const { return gpu_; }
     /// Advances the simulation by dt seconds (called each frame; public for tools).
     void Simulate(float dt);
 
@@ -88,7 +86,6 @@ class ParticleSystem : public Component {
 
   private:
     friend class Renderer;
-    friend class GlBackend;
     void EnsureCapacity();
     void Spawn(const glm::vec3& origin);
     float Random01();
@@ -104,7 +101,6 @@ class ParticleSystem : public Component {
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;
     Renderer* renderer_ = nullptr;
     size_t slot_ = 0;
-    mutable GpuHandle gpu_;
 };
 
 }  // namespace engine

@@ -32,6 +32,9 @@ struct RenderSettings {
     float bloomIntensity = 0.35f;
     /// Brightness above which pixels glow.
     float bloomThreshold = 0.8f;
+    /// Particles of one kind draw in one call; off, each particle system draws on its own
+    /// (the same picture, for comparing).
+    bool batchParticles = true;
 };
 
 }  // namespace engine

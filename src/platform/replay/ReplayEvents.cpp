@@ -48,6 +48,12 @@ size_t ReplayEvents::Encode(const Input::QueuedEvent& event, uint8_t* out) {
             n += PutF32(event.value.x, out + n);
             n += PutF32(event.value.y, out + n);
             break;
+        case Type::Pad:
+            out[n++] = kPad;
+            out[n++] = static_cast<uint8_t>(event.code);
+            out[n++] = event.down ? 1 : 0;
+            n += PutF32(event.value.x, out + n);
+            break;
     }
     return n;
 }
@@ -103,6 +109,26 @@ bool ReplayEvents::Read(uint8_t tag, ReplayBytes::Reader& in, Input::QueuedEvent
             out.type = Type::Touch;
             out.code = static_cast<int>(finger);
             out.phase = static_cast<TouchPhase>(phase);
+            return true;
+        }
+        case kPad: {
+            uint8_t code = 0;
+            uint8_t down = 0;
+            float value = 0.0f;
+            if (!in.U8(code) || !in.U8(down) || down > 1 || !in.F32(value)) {
+                return false;
+            }
+            const bool isAxis = code < static_cast<uint8_t>(PadAxis::Count);
+            const bool isButton = code >= Input::kPadButtonCode &&
+                                  code < Input::kPadButtonCode + static_cast<int>(PadButton::Count);
+            if ((!isAxis && !isButton && code != Input::kPadConnectCode) ||
+                !(std::fabs(value) <= 1.0f)) {
+                return false;
+            }
+            out.type = Type::Pad;
+            out.code = code;
+            out.down = down == 1;
+            out.value = {value, 0.0f};
             return true;
         }
         default:

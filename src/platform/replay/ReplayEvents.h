@@ -25,6 +25,7 @@ class ReplayEvents {
         kTouch = 0x09,       ///< Zig-zag varint finger id, phase byte, x, y floats.
         kScreen = 0x0A,      ///< Width, height, refresh rate varints, dpi float, full screen.
         kEnd = 0x0B,         ///< Varint frame count, complete byte, then (complete) the hash.
+        kPad = 0x0C,         ///< Game controller: code byte, down byte, value float.
     };
     /// Longest encoded event.
     static constexpr size_t kMaxEventBytes = 24;
