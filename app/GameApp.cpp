@@ -4,6 +4,7 @@
 #include "ReplaySession.h"
 #include "ViewerControls.h"
 #include "ai/AIDebugView.h"
+#include "ai/Difficulty.h"
 #include "ai/SpectatorStats.h"
 #include "battle/GameManager.h"
 #include "combat/SimpleTankStatus.h"
@@ -137,6 +138,10 @@ bool GameApp::Boot(std::string& error) {
     if (!options_.inputMode.empty()) {
         InputSettings::Remember(*prefs_, options_.inputMode == "touch");
     }
+    // So does the difficulty.
+    if (const auto level = Difficulty::IndexOf(options_.difficulty)) {
+        prefs_->SetInt(Difficulty::kPrefKey, *level);
+    }
 
     // The game's start-up settings: the launch scene and what it brings along.
     std::string reason;
@@ -177,6 +182,11 @@ bool GameApp::Boot(std::string& error) {
     // tweens after Update; drawing, then sound.
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
     input_ = &world_->AddSystem(std::make_unique<engine::Input>());
+#ifdef __EMSCRIPTEN__
+    // Touch first, known before the first scene wakes up: a battle opened straight from the
+    // address picks its touch controls in its Awake.
+    input_->SetMousePresent(BrowserHasFinePointer());
+#endif
     world_->AddSystem(std::make_unique<engine::TweenManager>());
     // Advertising: the local house-ads service, its interstitials promoting the catalogue.
     engine::ads::HouseAdsSettings ads;

@@ -58,6 +58,8 @@ class GameApp {
 #ifdef __EMSCRIPTEN__
     // Hands the frame loop to the browser; never returns to main.
     int RunInBrowser();
+    // Whether the page has a mouse or another fine pointer (a phone has none).
+    static bool BrowserHasFinePointer();
     double lastFrameMs_ = 0.0;
 #endif
     bool SaveScreenshot();

@@ -94,10 +94,12 @@ std::vector<engine::GameObject*> WithComponent(engine::World& world, const std::
 
 }  // namespace
 
+bool GameApp::BrowserHasFinePointer() {
+    return PageHasFinePointer() != 0;
+}
+
 int GameApp::RunInBrowser() {
     gApp = this;
-    // Touch first: without a mouse the UI and the controls take fingers only.
-    input_->SetMousePresent(PageHasFinePointer() != 0);
     window_->SetEventHandler([this](const void* event) {
         input_->HandleSdlEvent(event, world_->screen().width, world_->screen().height);
     });

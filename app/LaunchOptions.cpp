@@ -1,5 +1,6 @@
 #include "LaunchOptions.h"
 
+#include "ai/Difficulty.h"
 #include "platform/core/Utf8.h"
 #include "platform/scene/TemplateLibrary.h"
 
@@ -56,7 +57,7 @@ int CheckReplayOptions(const CLI::App& cli, const LaunchOptions& options) {
     }
     for (const char* name :
          {"--scene", "--tank", "--no-enemy", "--seed", "--seconds", "--frames", "--scenario",
-          "--record", "--ads", "--battles", "--spectate", "--input"}) {
+          "--record", "--ads", "--battles", "--spectate", "--input", "--difficulty"}) {
         if (cli.count(name) > 0) {
             return refuse(name, "not allowed with --replay (the replay sets up its run)");
         }
@@ -109,6 +110,11 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
                    "(default: the remembered one, else touch without a mouse)")
         ->check(Check([](const std::string& text) { return text == "touch" || text == "keyboard"; },
                       "touch or keyboard"));
+    cli.add_option("--difficulty", options.difficulty,
+                   "Enemy skill: " + Difficulty::NameList() +
+                       "; the choice is remembered (default: the remembered one, else Normal)")
+        ->check(Check([](const std::string& text) { return Difficulty::IndexOf(text).has_value(); },
+                      "one of " + Difficulty::NameList()));
     cli.add_flag("--spectate", options.spectate,
                  "Watch the battle (--scene 02GameScene): the enemy tanks fight each other and "
                  "a player's tank that stands still; a JSON summary line at the end");

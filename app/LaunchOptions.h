@@ -43,6 +43,8 @@ struct LaunchOptions {
     bool noEnemy = false;
     /// Input mode asked for ("touch" or "keyboard"); empty: the remembered one.
     std::string inputMode;
+    /// Enemy difficulty asked for ("Easy", "Normal", "Hard"); empty: the remembered one.
+    std::string difficulty;
     std::vector<std::string> ads;  // house-ads settings, "key=value,..." each
     /// Replay file to write of the whole run.
     std::string recordFile;

@@ -4,6 +4,7 @@
 // and 0.75. Prints the cost of each pass, draw calls, triangles and state changes;
 // $TB_BENCH_SHOT=PREFIX also writes each case's last frame to PREFIX_LEVEL_SCALE.png.
 #include "GameTestSetup.h"
+#include "RenderBenchCpu.h"
 
 #include "core/PassID.h"
 #include "platform/ads/HouseAdsService.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -84,10 +86,13 @@ void SceneFrame(benchmark::State& state, const char* scene) {
         state.SkipWithError("no offscreen rendering here");
         return;
     }
+    const double cpuStart = bench::ProcessCpuMilliseconds();
     for (auto _ : state) {
         view.world->Frame(kFrame);
         view.renderer->WaitForGpu();  // the drawing is part of the cost
     }
+    state.counters["cpu_ms"] = (bench::ProcessCpuMilliseconds() - cpuStart) /
+                               static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const engine::RenderStats untimed = view.renderer->stats();
     state.counters["drawCalls"] = untimed.drawCalls;
     state.counters["triangles"] = untimed.triangles;

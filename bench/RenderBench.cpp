@@ -1,5 +1,7 @@
 // Frame time of the renderer offscreen at 1280x720: a grid of boxes and cylinders, and a
 // battle-sized scene of tank-like groups around a village, at each quality level.
+#include "RenderBenchCpu.h"
+
 #include "platform/render/BattleScaleScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -84,10 +87,13 @@ void BM_RenderFrame(benchmark::State& state) {
             glm::vec4(0.3f + 0.7f * static_cast<float>(i % 7) / 7.0f, 0.6f, 0.4f, 1.0f);
     }
     world.Frame(0.02f);
+    const double cpuStart = bench::ProcessCpuMilliseconds();
     for (auto _ : state) {
         world.Frame(0.02f);
         renderer.WaitForGpu();  // count the whole frame, not just its submission
     }
+    state.counters["cpu_ms"] = (bench::ProcessCpuMilliseconds() - cpuStart) /
+                               static_cast<double>(std::max<int64_t>(1, state.iterations()));
     Report(state, world, renderer);
 }
 BENCHMARK(BM_RenderFrame)
@@ -117,10 +123,13 @@ void BM_BattleScale(benchmark::State& state) {
         world.Frame(0.02f);
     }
     renderer.WaitForGpu();
+    const double cpuStart = bench::ProcessCpuMilliseconds();
     for (auto _ : state) {
         world.Frame(0.02f);
         renderer.WaitForGpu();
     }
+    state.counters["cpu_ms"] = (bench::ProcessCpuMilliseconds() - cpuStart) /
+                               static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["renderers"] = scene->rendererCount();
     Report(state, world, renderer);
 }

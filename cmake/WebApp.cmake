@@ -19,6 +19,15 @@ target_link_options(tankbattle PRIVATE
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+# Navigation meshes: the browser has no Recast to build them with, so the native game bakes
+# its cache files of each map (scripts/web.sh) and the page carries them where its cache is
+# (TANKBATTLE_CACHE, set by the page).
+set(TB_WEB_NAVMESH "" CACHE PATH "Folder of the navigation mesh cache files baked natively")
+if(TB_WEB_NAVMESH)
+    target_link_options(tankbattle PRIVATE "SHELL:--preload-file ${TB_WEB_NAVMESH}@/navmesh")
+    file(GLOB navmesh_files CONFIGURE_DEPENDS ${TB_WEB_NAVMESH}/*.navmesh)
+    set_property(TARGET tankbattle APPEND PROPERTY LINK_DEPENDS ${navmesh_files})
+endif()
 # The packed data is made at the link: a changed asset links again.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET tankbattle APPEND PROPERTY LINK_DEPENDS ${page}/pre.js ${asset_files})

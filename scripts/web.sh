@@ -2,7 +2,9 @@
 # Builds the game for the browser (WebAssembly, WebGL 2) into build-web/, a folder any static
 # file server can serve:
 #
-#   scripts/web.sh          install what is missing, build the libraries once, build the page
+#   scripts/web.sh          install what is missing, build the libraries once, bake the maps'
+#                           navigation meshes with the native game (scripts/build.sh game),
+#                           build the page
 #   scripts/web.sh test     the same, then the headless browser test (tests/web/); options
 #                           after "test" go to the test (tests/web/run.mjs: --shots DIR,
 #                           --fps, --native BIN)
@@ -284,7 +286,34 @@ if [[ "$action" == prepare ]]; then
     exit 0
 fi
 
+# --- Navigation meshes ------------------------------------------------------------------------
+# The browser has no Recast to build navigation meshes with: the native game bakes them (its
+# cache files of each map, keyed by the map's geometry and settings) and the page carries
+# them. Baking opens each scene with a navigation surface for one headless frame.
+bake_navmeshes() {
+    local native="$root/build/app/tankbattle" data scene
+    say "baking the navigation meshes with the native game"
+    TB_JOBS="$jobs" "$root/scripts/build.sh" game >"$tree/native.log" 2>&1 ||
+        die "the native game does not build (see $tree/native.log)"
+    rm -rf "$tree/navmesh" && mkdir -p "$tree/navmesh"
+    data="$(mktemp -d)"
+    for scene in "${navmesh_scenes[@]}"; do
+        env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+            XDG_DATA_HOME="$data" TANKBATTLE_CACHE="$tree/navmesh" \
+            "$native" --headless --scene "$scene" --frames 1 >>"$tree/bake.log" 2>&1 || {
+            rm -rf "$data"
+            die "baking the navigation mesh of $scene failed (see $tree/bake.log)"
+        }
+    done
+    rm -rf "$data"
+    compgen -G "$tree/navmesh/*.navmesh" >/dev/null || die "no navigation mesh was baked"
+}
+# The scenes whose maps have a navigation surface.
+navmesh_scenes=(02GameScene TankShowroom)
+
 # --- The page ---------------------------------------------------------------------------------
+mkdir -p "$tree"
+bake_navmeshes
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -292,9 +321,8 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 say "building the page"
-mkdir -p "$tree"
 emcmake cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF \
-    -DTB_BUILD_BENCH=OFF -DTB_WEB_PREFIX="$prefix" -DTB_WEB_OUTPUT="$out" "${launcher[@]}" \
+    -DTB_BUILD_BENCH=OFF -DTB_WEB_PREFIX="$prefix" -DTB_WEB_OUTPUT="$out" -DTB_WEB_NAVMESH="$tree/navmesh" "${launcher[@]}" \
     >"$tree/configure.log" 2>&1 || {
     tail -n 30 "$tree/configure.log" >&2
     die "configuring the web build failed (see $tree.configure.log)"

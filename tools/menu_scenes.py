@@ -443,9 +443,9 @@ def shop_panel():
                  close_refs="Canvas/ChooseMenu/ShopPanel", y=-70)
 
 
-def toggle_row(path, name, glyph, index, state=True, top=140):
-    y = top - index * 175
-    return node(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, y), (820, 160)),
+def toggle_row(path, name, glyph, index, state=True, top=140, height=160, spacing=175):
+    y = top - index * spacing
+    return node(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, y), (820, height)),
                        panel(ROW, 34, gradient=[0.85, 0.85, 0.9, 1], raycast=True),
                        dict({"type": "Toggle", "isOn": state,
                              "graphic": {"ref": path + "/" + name + "/Box/Check"}},
@@ -460,22 +460,46 @@ def toggle_row(path, name, glyph, index, state=True, top=140):
     ])
 
 
+def choice_row(name, glyph, y):
+    """A settings row that steps through choices when pressed: icon, caption and an arrow."""
+    b = {"type": "Button"}
+    b.update(button_colors())
+    return node(name, [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, y), (820, 140)),
+                       panel(ROW, 34, gradient=[0.85, 0.85, 0.9, 1], raycast=True), b,
+                       {"type": "ClickSound"}], [
+        node("Icon", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (84, 0), (90, 90)), icon(glyph, GOLD)]),
+        node("Text", [rect((0, 0.5), (1, 0.5), (0, 0.5), (160, 0), (-320, 90)),
+                      text("", 48, WHITE, align=3)]),
+        node("Box", [rect((1, 0.5), (1, 0.5), (0.5, 0.5), (-90, 0), (104, 104)),
+                     panel([0.02, 0.03, 0.05, 0.9], 24, outline=4, outline_color=GOLD)],
+             [node("Arrow", [rect(size=(60, 60)), icon("play", GOLD)])]),
+    ])
+
+
 def settings_panel():
     base = "Canvas/SettingsPanel/Card"
-    rows = [toggle_row(base, "Quality", "quality", 0, top=225),
-            toggle_row(base, "FrameRate", "gauge", 1, top=225),
-            toggle_row(base, "Music", "music", 2, top=225)]
+    rows = [toggle_row(base, name, glyph, i, top=265, height=140, spacing=145)
+            for i, (name, glyph) in enumerate([("Quality", "quality"), ("FrameRate", "gauge"),
+                                               ("Music", "music")])]
+    # The enemies' skill: each press steps to the next level.
+    rows.append(choice_row("Difficulty", "crosshair", 265 - 3 * 145))
     component = {"type": "SettingMenu", "qualityToggle": {"ref": base + "/Quality"},
                  "fpsToggle": {"ref": base + "/FrameRate"},
-                 "musicToggle": {"ref": base + "/Music"}}
+                 "musicToggle": {"ref": base + "/Music"},
+                 "difficultyButton": {"ref": base + "/Difficulty"},
+                 "controlsButton": {"ref": base + "/Controls"}}
+    # The controls screen: layout, mirror, keys, look speeds, vibration.
+    controls = button("Controls", rect(pos=(-212, -315), size=(396, 140)), BLUE, "CONTROLS", 46,
+                      glyph="gear", glyph_size=70)
     # The newest recorded battle, shown in the replay viewer.
-    last = button("LastBattle", rect(pos=(0, -290), size=(820, 140)), BLUE, "LAST BATTLE", 48,
-                  glyph="video", glyph_size=76,
+    last = button("LastBattle", rect(pos=(212, -315), size=(396, 140)), SLATE, "LAST BATTLE", 46,
+                  glyph="video", glyph_size=70,
                   extra=[{"type": "ReplayLibrary", "label": {"ref": base + "/LastBattle/Text"}}])
     note = label("Note", "Settings are kept on this device", 30,
-                 rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 18), (900, 44)), MUTED, bold=False)
-    return modal("SettingsPanel", (1060, 870), "SETTINGS", rows + [last, note],
-                 extra=[component], close_refs="Canvas/SettingsPanel")
+                 rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 14), (900, 44)), MUTED, bold=False)
+    # Lowered a little so that the close button stays on a wide phone's screen.
+    return modal("SettingsPanel", (1060, 920), "SETTINGS", rows + [controls, last, note],
+                 extra=[component], close_refs="Canvas/SettingsPanel", y=-25)
 
 
 def start_menu():
@@ -547,10 +571,15 @@ def start_menu():
 
 def gaming_menu():
     base = "Menu/Card"
-    rows = [toggle_row(base, "Quality", "quality", 0),
-            toggle_row(base, "ShowFps", "gauge", 1),
-            toggle_row(base, "Music", "music", 2)]
-    back = button("Return", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (620, 150)), ORANGE,
+    rows = [toggle_row(base, "Quality", "quality", 0, height=140),
+            toggle_row(base, "ShowFps", "gauge", 1, height=140),
+            toggle_row(base, "Music", "music", 2, height=140)]
+    # The controls screen and the touch layout editor.
+    controls = button("Controls", rect(pos=(-212, -215), size=(396, 140)), BLUE, "CONTROLS", 46,
+                      glyph="gear", glyph_size=70)
+    layout = button("TouchLayout", rect(pos=(212, -215), size=(396, 140)), BLUE, "LAYOUT", 46,
+                    glyph="quality", glyph_size=70)
+    back = button("Return", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 30), (620, 150)), ORANGE,
                   "MAIN MENU", 56, glyph="home", glyph_size=80, gradient=[0.75, 0.55, 0.35, 1])
     hint = label("Hint", "Esc closes this menu", 32,
                  rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -118), (800, 44)), MUTED, bold=False)
@@ -562,8 +591,9 @@ def gaming_menu():
                                                   (800, 96)), GOLD,
                        outline=([0.25, 0.15, 0.0, 1], 2.5)), hint] +
                 [dict(r, **{"components": [dict(r["components"][0],
-                                                 anchoredPosition=[0, 170 - i * 175])]
-                            + r["components"][1:]}) for i, r in enumerate(rows)] + [back])
+                                                 anchoredPosition=[0, 240 - i * 150])]
+                            + r["components"][1:]}) for i, r in enumerate(rows)]
+                + [controls, layout, back])
     menu = node("Menu", [stretch(), {"type": "Image", "color": [0.01, 0.02, 0.04, 0.6]},
                          {"type": "PanelAnimation", "duration": 0.2, "closedScale": 0.85,
                           "ease": 17},
@@ -571,7 +601,9 @@ def gaming_menu():
                           "qualityToggle": {"ref": base + "/Quality"},
                           "fpsToggle": {"ref": base + "/ShowFps"},
                           "musicToggle": {"ref": base + "/Music"},
-                          "returnButton": {"ref": base + "/Return"}}], [card])
+                          "returnButton": {"ref": base + "/Return"},
+                          "controlsButton": {"ref": base + "/Controls"},
+                          "layoutButton": {"ref": base + "/TouchLayout"}}], [card])
     fps = node("Fps", [rect((0, 0), (0, 0), (0, 0), (24, 24), (200, 60)),
                        panel([0, 0, 0, 0.5], 32),
                        {"type": "PanelAnimation", "duration": 0.15, "closedScale": 0.8}],

@@ -20,6 +20,8 @@
 Module.preRun = (Module.preRun || []).concat([function () {
   ENV.TANKBATTLE_ASSETS = '/assets';
   ENV.XDG_DATA_HOME = '/data';
+  // The navigation meshes baked into the page (a map whose mesh is not there finds none).
+  ENV.TANKBATTLE_CACHE = '/navmesh';
   FS.mkdirTree('/data/tankbattle');
   FS.mount(IDBFS, {}, '/data/tankbattle');
   addRunDependency('saved-data');
@@ -131,3 +133,16 @@ Module.preRun = (Module.preRun || []).concat([function () {
   }
   ['touchend', 'mouseup', 'keydown'].forEach(function (e) { window.addEventListener(e, resume, true); });
 })();
+
+// A touch the browser has already made uncancelable (it does so when a frame keeps the page
+// busy for long, as software drawing does) cannot be cancelled: SDL's handlers try all the
+// same, and the browser reports each attempt as an error. Such a call is left out; every
+// other one goes through.
+if (typeof TouchEvent !== 'undefined') {
+  (function () {
+    var prevent = TouchEvent.prototype.preventDefault;
+    TouchEvent.prototype.preventDefault = function () {
+      if (this.cancelable) prevent.call(this);
+    };
+  })();
+}

@@ -1,5 +1,8 @@
 #include "ai/AI.h"
 
+#include "ai/AIGunner.h"
+#include "ai/Difficulty.h"
+
 #include "battle/GameManager.h"
 #include "combat/SimpleTank.h"
 #include "combat/SimpleTankController.h"
@@ -36,8 +39,18 @@ constexpr float kMadThrottle = 0.2f;
 constexpr float kMadSteer = 0.15f;
 constexpr float kMadBackSteer = -5.0f;
 // Sideways wander points stay this far inside the walkable area's box: left to drift, they
-// wander off the map and all snap to one corner of it.
-constexpr float kWanderMargin = 20.0f;
+// wander off the map and all snap to one corner of it; nearer the edge they gather in the
+// woods at the ridge's foot, where a tank circling its point wedges itself between trees.
+constexpr float kWanderMargin = 40.0f;
+// A backing out that begins within this horizontal distance of where the last one began
+// found the tank still caught: it backs out for twice as long, with the lock the other way
+// from the last one (the first lock swings the hull into what holds it as often as not).
+constexpr float kStuckSpot = 2.0f;
+constexpr float kRetryBacking = 2.0f;
+
+float Horizontal(const glm::vec3& a, const glm::vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace
 
@@ -76,6 +89,18 @@ void AI::Awake() {
     mainBody = &tankController->gameObject();
     simpleTank = mainBody->GetComponent<SimpleTank>();
     tankController->isAI = true;
+    AddGunner();
+}
+
+void AI::AddGunner() {
+    const AIPreset& preset =
+        AIPreset::ForLevel(world().templates().assetsRoot(), Difficulty::Current(prefs()));
+    if (preset.Plain()) {
+        return;
+    }
+    gunner = gameObject().AddComponent<AIGunner>();
+    gunner->preset = preset;
+    gunner->ai = this;
 }
 
 void AI::Start() {
@@ -119,7 +144,7 @@ void AI::Drive(float deltaTime) {
 void AI::StuckCheck(float deltaTime) {
     if (isStuck) {
         stuckTimer += deltaTime;
-        if (stuckTimer > stuckTime) {
+        if (stuckTimer > stuckTime * (backingTries_ > 1 ? kRetryBacking : 1.0f)) {
             stuckTimer = 0.0f;
             isStuck = false;
         }
@@ -133,6 +158,10 @@ void AI::StuckCheck(float deltaTime) {
     if (stuckTimer > stuckTime) {
         stuckTimer = 0.0f;
         isStuck = true;
+        const glm::vec3 here = transform().position();
+        const bool again = backingTries_ > 0 && Horizontal(here, backingFrom_) < kStuckSpot;
+        backingTries_ = again ? backingTries_ + 1 : 1;
+        backingFrom_ = here;
     }
 }
 
@@ -153,9 +182,11 @@ void AI::PathDrive() {
     targetAngleAbs = std::abs(targetAngle);
     SimpleTankController& controller = *tankController;
     if (isStuck) {
-        // Back out with full lock away from the corner.
+        // Back out with full lock away from the corner; caught again on the same spot, with
+        // the lock towards it, and so on by turns.
+        const float away = targetAngle > 0.0f ? -1.0f : targetAngle < 0.0f ? 1.0f : 0.0f;
         controller.vertical = kReverse;
-        controller.horizontal = targetAngle > 0.0f ? -1.0f : targetAngle < 0.0f ? 1.0f : 0.0f;
+        controller.horizontal = backingTries_ % 2 == 0 ? -away : away;
         return;
     }
     controller.vertical = (180.0f - targetAngleAbs) / 180.0f;
@@ -191,7 +222,7 @@ void AI::SetTarget(SimpleTankStatus& enemyTank) {
 
 void AI::StartChase() {
     if (simpleTurret && target) {
-        simpleTurret->StartAim(*target);
+        simpleTurret->StartAim(gunner ? gunner->AimAt(*target) : *target);
     }
     aiState = AIState::Chase;
     StartRoutine(ChaseDestination());
@@ -298,12 +329,19 @@ float AI::TargetDistance() const {
 }
 
 void AI::SetDestinationToTarget() {
+    // A tank hiding while it reloads keeps its cover point.
+    if (gunner && gunner->inCover) {
+        return;
+    }
     if (agent && target) {
         agent->SetDestination(target->transform().position());
     }
 }
 
 void AI::Fire() {
+    if (gunner && !gunner->MayFire()) {
+        return;
+    }
     if (tankController) {
         tankController->Fire();
     }

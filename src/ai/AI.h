@@ -15,6 +15,7 @@ class World;
 class NavMeshAgent;
 }  // namespace engine
 
+class AIGunner;
 class SimpleTank;
 class SimpleTankController;
 class SimpleTankStatus;
@@ -97,12 +98,14 @@ class AI : public engine::Component {
     float fireMadFireWaitTime = 1.0f;
     /// Wait between distance checks while mad.
     float checkMadFireDistanceWaitTime = 1.0f;
+    /// The human limits of the chosen difficulty; empty at Normal, which has none.
+    engine::Ref<AIGunner> gunner;
 
     /// Within this distance of the target a chase turns mad.
     static constexpr float kMadDistance = 40.0f;
     /// Beyond this distance of the target madness ends in a chase.
     static constexpr float kChaseDistance = 80.0f;
-    /// How far a wander step moves the wander point sideways (kept 20 units inside the
+    /// How far a wander step moves the wander point sideways (kept 40 units inside the
     /// walkable area's box).
     static constexpr float kWanderStep = 100.0f;
 
@@ -134,6 +137,8 @@ class AI : public engine::Component {
     void Update() override;
 
   private:
+    // Adds the gunner of the chosen difficulty, unless it is plain.
+    void AddGunner();
     void StuckCheck(float deltaTime);
     void PathDrive();
     void MadDrive();
@@ -158,6 +163,11 @@ class AI : public engine::Component {
     engine::Routine MadDistance();
     // Once the wreck stands still, the navigation mesh learns of it.
     engine::Routine MarkWreck();
+
+    // Where the last backing out began, and how many backing outs in a row began on that
+    // spot: a tank that is still there backs out again, longer, with the other lock.
+    glm::vec3 backingFrom_{0.0f};
+    int backingTries_ = 0;
 
     // The discovery scan's colliders; its capacity is kept between scans.
     std::vector<engine::Collider*> found_;

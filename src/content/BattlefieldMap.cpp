@@ -51,6 +51,23 @@ constexpr HouseKind kHouses[] = {
     {{12.0f, 3.8f, 8.0f}, 3.2f, {0.52f, 0.37f, 0.26f, 1.0f}, {0.38f, 0.36f, 0.34f, 1.0f}},
 };
 
+// A rock sinks this share of its size into the ground; its collider's top stands this share
+// of its height above its origin; rocks whose top stands lower above the ground than the
+// obstacle height (metres) get no collider.
+constexpr float kRockSink = 0.2f;
+constexpr float kRockTop = 0.6f;
+constexpr float kRockObstacleHeight = 0.7f;
+// The ground round a wall's levelled pad meets the hills over this distance: a shorter
+// blend cut into a hillside leaves a bank too steep to drive, into which a turning tank
+// noses and sticks.
+constexpr float kWallFalloff = 14.0f;
+// A spawn point's pad blends over at least this distance, and over this many metres for
+// each metre of height it makes up at that distance (the steepest part of the blend then
+// rises about 1 in 6), sampled this many ways round.
+constexpr float kSpawnFalloff = 14.0f;
+constexpr float kBankRun = 9.0f;
+constexpr int kSpawnBankSamples = 16;
+
 }  // namespace
 
 void BattlefieldMap::DeclareFields(engine::FieldList<BattlefieldMap>& f) {
@@ -176,12 +193,23 @@ void BattlefieldMap::CollectFlats() {
         if (name == "SpawnPoints") {
             for (engine::Transform* point : child->children()) {
                 const glm::vec3 p = point->position();
+                const float level = NaturalHeight(p.x, p.z);
+                // The blend round the pad widens with the height it makes up, so that its bank
+                // stays gentle where the pad is cut deep into a hillside.
+                float rise = 0.0f;
+                for (int k = 0; k < kSpawnBankSamples; ++k) {
+                    const float a = 6.2831853f * static_cast<float>(k) / kSpawnBankSamples;
+                    const float reach = spawnFlatRadius + kSpawnFalloff;
+                    rise = std::max(rise, std::abs(NaturalHeight(p.x + reach * std::cos(a),
+                                                                 p.z + reach * std::sin(a)) -
+                                                   level));
+                }
                 flats_.push_back({{p.x, p.z},
                                   spawnFlatRadius,
                                   {0.0f, 0.0f},
                                   0.0f,
-                                  NaturalHeight(p.x, p.z),
-                                  14.0f});
+                                  level,
+                                  std::max(kSpawnFalloff, rise * kBankRun)});
             }
         } else if (name == "Walls") {
             for (engine::Transform* wall : child->children()) {
@@ -200,7 +228,7 @@ void BattlefieldMap::CollectFlats() {
                                   halfSize,
                                   wall->eulerAngles().y,
                                   NaturalHeight(p.x, p.z),
-                                  6.0f});
+                                  kWallFalloff});
             }
         } else if (name.rfind("FlatGround", 0) == 0) {
             // The ground under its children, with room around them.
@@ -533,12 +561,16 @@ void BattlefieldMap::BuildRocks() {
             const float scale = onRidge ? rng.Range(1.5f, 4.0f) : rng.Range(0.7f, 2.6f);
             engine::GameObject& rock = Make("Rock", rocks.transform());
             rock.transform().SetPositionAndRotation(
-                {p.x, HeightAt(p.x, p.y) - scale * 0.2f, p.y},
+                {p.x, HeightAt(p.x, p.y) - scale * kRockSink, p.y},
                 engine::math::Euler({0.0f, rng.Range(0.0f, 360.0f), 0.0f}));
             rock.transform().SetLocalScale(
                 {scale, scale * rng.Range(0.6f, 1.1f), scale * rng.Range(0.8f, 1.2f)});
             Scenery(rock, engine::MeshKit::Rock(rng.Range(0, 6)), material);
-            if (scale > 1.0f) {
+            // Only a rock that stands clear of the ground stops a tank. A low one would catch
+            // the hull's front plate, lift it and leave the tank beached on it, wheels in the
+            // air, so it gets no collider: the tracks roll over it.
+            const float top = rock.transform().localScale().y * kRockTop - scale * kRockSink;
+            if (scale > 1.0f && top >= kRockObstacleHeight) {
                 auto* box = rock.AddComponent<engine::BoxCollider>();
                 box->SetSize({1.5f, 1.0f, 1.5f});
                 box->SetCenter({0.0f, 0.1f, 0.0f});

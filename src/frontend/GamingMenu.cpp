@@ -7,7 +7,6 @@
 #include "frontend/QualityManager.h"
 #include "frontend/ToggleLabel.h"
 #include "input/ControlsPanel.h"
-#include "input/MenuBuilder.h"
 #include "input/TouchLayoutEditor.h"
 #include "options/Scene_Open_CS.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -93,15 +92,11 @@ void GamingMenu::Awake() {
         returnButton->onClick.Subscribe(*this, [this] { ReturnToMenu(); });
     }
     gameObject().SetActive(false);
-    // Controls: the controls screen and the touch layout editor, beside the card's top-left
-    // corner.
-    if (engine::Transform* card = transform().Find("Card")) {
-        MenuBuilder::Button(card->gameObject(), "Controls", "Controls", {-690.0f, 380.0f},
-                            {250.0f, 144.0f})
-            .onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
-        MenuBuilder::Button(card->gameObject(), "TouchLayout", "Layout", {-690.0f, 210.0f},
-                            {250.0f, 144.0f})
-            .onClick.Subscribe(*this, [this] { TouchLayoutEditor::Open(world()); });
+    if (controlsButton) {
+        controlsButton->onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
+    }
+    if (layoutButton) {
+        layoutButton->onClick.Subscribe(*this, [this] { TouchLayoutEditor::Open(world()); });
     }
 }
 

@@ -17,6 +17,7 @@ class GamingMenu : public engine::Component {
             "fpsToggle", &GamingMenu::fpsToggle)("musicToggle", &GamingMenu::musicToggle)(
             "returnButton", &GamingMenu::returnButton)("qualityIndex", &GamingMenu::qualityIndex)(
             "fpsIndex", &GamingMenu::fpsIndex)("musicIndex", &GamingMenu::musicIndex);
+        f("controlsButton", &GamingMenu::controlsButton)("layoutButton", &GamingMenu::layoutButton);
         f.Op("ReturnToMenu", &GamingMenu::ReturnToMenu);
     }
 
@@ -29,6 +30,10 @@ class GamingMenu : public engine::Component {
     engine::Ref<engine::Toggle> musicToggle;
     engine::Ref<engine::Text> musicText;
     engine::Ref<engine::Button> returnButton;
+    /// Opens the controls screen.
+    engine::Ref<engine::Button> controlsButton;
+    /// Opens the touch layout editor over the battle.
+    engine::Ref<engine::Button> layoutButton;
     /// The stored values read at creation.
     int qualityIndex = 1;
     int fpsIndex = 1;

@@ -1,12 +1,12 @@
 #include "frontend/SettingMenu.h"
 
+#include "ai/Difficulty.h"
 #include "core/Constants.h"
 #include "core/GameRoot.h"
 #include "core/SoundManager.h"
 #include "frontend/QualityManager.h"
 #include "frontend/ToggleLabel.h"
 #include "input/ControlsPanel.h"
-#include "input/MenuBuilder.h"
 #include "input/TouchLayoutEditor.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -84,12 +84,17 @@ void SettingMenu::Awake() {
         musicToggle->onValueChanged.Subscribe(*this, [this](bool on) { OnMusicChanged(on); });
     }
 
-    // Controls: the button to the controls screen, beside the card's top-left corner.
-    if (engine::Transform* card = transform().Find("Card")) {
-        MenuBuilder::Button(card->gameObject(), "Controls", "Controls", {-690.0f, 330.0f},
-                            {250.0f, 144.0f})
-            .onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
+    if (controlsButton) {
+        controlsButton->onClick.Subscribe(*this, [this] { ControlsPanel::Open(world()); });
     }
+    difficultyIndex = Difficulty::Current(prefs());
+    if (difficultyButton) {
+        if (engine::Transform* label = difficultyButton->transform().Find("Text")) {
+            difficultyText = label->gameObject().GetComponent<engine::Text>();
+        }
+        difficultyButton->onClick.Subscribe(*this, [this] { NextDifficulty(); });
+    }
+    ShowDifficulty();
 }
 
 void SettingMenu::Update() {
@@ -124,5 +129,18 @@ void SettingMenu::OnMusicChanged(bool on) {
     prefs().SetInt(Constants::Music, on ? 1 : 0);
     if (SoundManager::instance != nullptr) {
         SoundManager::instance->isMusicOn = on;
+    }
+}
+
+void SettingMenu::NextDifficulty() {
+    difficultyIndex = (difficultyIndex + 1) % static_cast<int>(Difficulty::kNames.size());
+    prefs().SetInt(Difficulty::kPrefKey, difficultyIndex);
+    ShowDifficulty();
+}
+
+void SettingMenu::ShowDifficulty() {
+    if (difficultyText) {
+        difficultyText->SetText(
+            "Difficulty: " + std::string(Difficulty::kNames[static_cast<size_t>(difficultyIndex)]));
     }
 }

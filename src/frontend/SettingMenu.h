@@ -2,11 +2,13 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 /// The start menu's settings panel: toggles for render quality, the high frame rate and the
-/// music, each remembered in the preference store. Escape opens and closes the panel while
+/// music, and a row that steps through the enemy difficulty, each remembered in the
+/// preference store. Escape opens and closes the panel while
 /// it is up.
 class SettingMenu : public engine::Component {
   public:
@@ -14,6 +16,9 @@ class SettingMenu : public engine::Component {
         f("qualityToggle", &SettingMenu::qualityToggle)("fpsToggle", &SettingMenu::fpsToggle)(
             "musicToggle", &SettingMenu::musicToggle)("qualityIndex", &SettingMenu::qualityIndex)(
             "fpsIndex", &SettingMenu::fpsIndex)("musicIndex", &SettingMenu::musicIndex);
+        f("difficultyButton", &SettingMenu::difficultyButton)("difficultyIndex",
+                                                              &SettingMenu::difficultyIndex);
+        f("controlsButton", &SettingMenu::controlsButton);
     }
 
     engine::Ref<engine::Toggle> qualityToggle;
@@ -27,6 +32,14 @@ class SettingMenu : public engine::Component {
     int qualityIndex = 1;
     int fpsIndex = 1;
     int musicIndex = 1;
+    /// The difficulty row: each press picks the next level, after Hard Easy again.
+    engine::Ref<engine::Button> difficultyButton;
+    /// The label of the difficulty row (its child "Text").
+    engine::Ref<engine::Text> difficultyText;
+    /// The stored difficulty (0 Easy, 1 Normal, 2 Hard).
+    int difficultyIndex = 1;
+    /// Opens the controls screen.
+    engine::Ref<engine::Button> controlsButton;
 
   protected:
     void Awake() override;
@@ -36,4 +49,6 @@ class SettingMenu : public engine::Component {
     void OnQualityChanged(bool on);
     void OnFpsChanged(bool on);
     void OnMusicChanged(bool on);
+    void NextDifficulty();
+    void ShowDifficulty();
 };

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr glm::vec4 kButtonColor{0.20f, 0.36f, 0.58f, 1.0f};
+// The menus' blue, shaded and outlined like the pill buttons of the scene files.
+constexpr glm::vec4 kButtonColor{0.25f, 0.52f, 0.92f, 1.0f};
 constexpr glm::vec4 kTextColor{0.96f, 0.97f, 1.0f, 1.0f};
 
 }  // namespace
@@ -64,13 +65,26 @@ engine::Text& MenuBuilder::Label(engine::GameObject& parent, const std::string& 
 engine::Button& MenuBuilder::Button(engine::GameObject& parent, const std::string& name,
                                     const std::string& label, glm::vec2 position, glm::vec2 size) {
     engine::Panel& panel = Card(parent, name, position, size, kButtonColor);
-    panel.cornerRadius = 14.0f;
+    panel.cornerRadius = std::min(size.y * 0.5f, 40.0f);
+    panel.gradient = {0.62f, 0.62f, 0.62f, 1.0f};
+    panel.outlineWidth = 3.0f;
+    panel.outlineColor = {1.0f, 1.0f, 1.0f, 0.22f};
+    panel.shadowColor = {0.0f, 0.0f, 0.0f, 0.45f};
+    panel.shadowOffset = {0.0f, -7.0f};
+    panel.shadowBlur = 12.0f;
     auto* button = panel.gameObject().AddComponent<engine::Button>();
+    button->highlightedColor = {1.06f, 1.06f, 1.06f, 1.0f};
+    button->pressedColor = {0.82f, 0.82f, 0.82f, 1.0f};
+    button->pressedScale = 0.94f;
     // As large as the height allows, small enough for the label to fit on one line.
     const float byWidth =
         label.empty() ? size.y : (size.x - 24.0f) / (0.58f * static_cast<float>(label.size()));
-    Label(panel.gameObject(), "Text", label, {0.0f, 0.0f}, size - glm::vec2(12.0f, 4.0f),
-          std::max(28, static_cast<int>(std::min(size.y * 0.42f, byWidth))));
+    engine::Text& text =
+        Label(panel.gameObject(), "Text", label, {0.0f, 0.0f}, size - glm::vec2(12.0f, 4.0f),
+              std::max(28, static_cast<int>(std::min(size.y * 0.42f, byWidth))));
+    text.bold = true;
+    text.shadowColor = {0.0f, 0.0f, 0.0f, 0.45f};
+    text.shadowOffset = {0.0f, -3.0f};
     return *button;
 }
 

@@ -116,6 +116,42 @@ TEST_F(AiDrivingTest, AStandstillOfMoreThanStuckTimeBacksOutForStuckTime) {
     EXPECT_EQ(ai.stuckTimer, 0.0f);
 }
 
+// Still caught on the spot where it last backed out, the tank backs out again for twice as
+// long with the lock the other way, by turns; away from that spot, the first backing out is
+// the plain one again.
+TEST_F(AiDrivingTest, CaughtAgainOnTheSameSpotItBacksOutLongerWithTheOtherLock) {
+    AI& ai = *enemy.ai;
+    struct Backing {
+        float seconds;
+        float horizontal;
+    };
+    // The next backing out: how long it lasts and its lock, which holds throughout.
+    auto backOut = [&]() -> Backing {
+        EXPECT_GT(FramesUntil(b, 200, [&] { return ai.isStuck; }), 0);
+        const float lock = enemy.controller->horizontal;
+        const int frames = FramesUntil(b, 400, [&] {
+            EXPECT_EQ(enemy.controller->horizontal, ai.isStuck ? lock : 1.0f);
+            return !ai.isStuck;
+        });
+        return {static_cast<float>(frames) * kFrame, lock};
+    };
+    auto expectBacking = [&](const Backing& got, const Backing& want, int i) {
+        SCOPED_TRACE("backing out " + std::to_string(i));
+        EXPECT_GT(got.seconds, want.seconds - kFrame);
+        EXPECT_LE(got.seconds, want.seconds + 2.0f * kFrame);
+        EXPECT_EQ(got.horizontal, want.horizontal);
+    };
+    Head(40.0f);  // the corner on the right: the first lock is to the left
+    ai.stuckTimer = 0.0f;
+    const Backing inTurn[] = {{1.5f, -1.0f}, {3.0f, 1.0f}, {3.0f, -1.0f}, {3.0f, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        expectBacking(backOut(), inTurn[i], i);
+    }
+    enemy.Place(enemy.position() + glm::vec3(6.0f, 0.0f, 0.0f));
+    Head(40.0f);
+    expectBacking(backOut(), {1.5f, -1.0f}, 4);
+}
+
 // Mad: a slow circle to one side; stuck, reverse with the opposite steering five times over.
 TEST_F(AiDrivingTest, MadTanksCircleSlowlyAndBackOutTheOtherWay) {
     Tank near = b.Enemy("Near", {0.0f, 1.0f, 20.0f});

@@ -39,15 +39,15 @@ glm::vec3 Ahead(const Tank& tank, float distance) {
     return ai.position() + distance * ai.forward();
 }
 
-// The box sideways wander points keep to: the navigation mesh's, 20 units in from each side.
+// The box sideways wander points keep to: the navigation mesh's, 40 units in from each side.
 struct WanderBox {
     glm::vec3 lo;
     glm::vec3 hi;
 
     explicit WanderBox(AiBattle& b) {
         const engine::NavMesh& mesh = *b.navigation->activeMesh();
-        lo = mesh.boundsMin() + glm::vec3(20.0f, 0.0f, 20.0f);
-        hi = mesh.boundsMax() - glm::vec3(20.0f, 0.0f, 20.0f);
+        lo = mesh.boundsMin() + glm::vec3(40.0f, 0.0f, 40.0f);
+        hi = mesh.boundsMax() - glm::vec3(40.0f, 0.0f, 40.0f);
     }
     glm::vec3 Clamped(glm::vec3 p) const {
         p.x = std::clamp(p.x, lo.x, hi.x);
@@ -105,7 +105,7 @@ TEST_F(AiStateTest, StartsWanderingFromAPointOfItsOwn) {
     const glm::vec3 point = ai.startTarget->transform().position();
     EXPECT_TRUE(IsSidewaysStep(WanderBox(b), spawn, point, ai.mainBody->transform().right()))
         << point.x << " " << point.z;
-    EXPECT_GT(glm::distance(point, spawn), 50.0f);
+    EXPECT_GT(glm::distance(point, spawn), 30.0f);  // the box's edge, 38 units out here
     EXPECT_TRUE(enemy.agent->hasDestination());
 }
 

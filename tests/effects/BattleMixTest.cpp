@@ -140,7 +140,7 @@ class BattleMixTest : public GameRunTest {};
 // sample at full scale.
 TEST_F(BattleMixTest, TheEngineRisesWithSpeedAndTheShotAndImpactsSoundWhenTheyHappen) {
     constexpr double kFire = 7.5;
-    const std::string scenario = Write("mix.json", R"({"seed": 5, "scene": "02GameScene",
+    const std::string scenario = Write("mix.json", R"({"seed": 17, "scene": "02GameScene",
         "tank": 11, "duration": 10, "prefs": {"Music": 0},
         "input": [{"at": 1.0, "key": "w", "down": true},
                   {"at": 5.0, "key": "w", "down": false},

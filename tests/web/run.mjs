@@ -23,6 +23,9 @@ const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, h
 // The taps from the start menu into a battle, by the UI elements' scene paths: the title
 // screen's Play, then the garage's start button (the first tank is owned from the start).
 const MENU_TO_BATTLE = ['Canvas/StartMenu/Play', 'Canvas/ChooseMenu/StartButton'];
+// The battle's touch driving controls: the gas pedal and the steering wheel.
+const GAS_PEDAL = 'BattleHud/TouchControls/Accelerator';
+const STEERING_WHEEL = 'BattleHud/TouchControls/SteeringWheel';
 // The battle's fire button, and the taps from a finished battle back to the menu: the
 // interstitial ad's close button when it shows, then OK under the score (the last one).
 const FIRE_BUTTON = 'BattleHud/FireRight';
@@ -258,6 +261,86 @@ async function driveWith(page, sticks, vehicle) {
   check('a finger on the stick moves the vehicle', distance(before, after) > 1.0, `moved ${distance(before, after).toFixed(2)} m`);
 }
 
+// The player's tank as the physics moves it: where its hull is and which way it faces.
+async function playerHull(page) {
+  const values = await probe(page, 'GameManager', ['tankList.0.mainBody.position', 'tankList.0.mainBody.eulerAngles']);
+  return { position: values['tankList.0.mainBody.position'], yaw: values['tankList.0.mainBody.eulerAngles'][1] };
+}
+
+// Where the enemy tanks' hulls are (every tank of the battle but the player's, the first),
+// read within one frame; a destroyed tank leaves the list.
+async function enemyPositions(page) {
+  return page.evaluate(() => {
+    const count = Module.tbRequest({ input: [{ component: 'GameManager', call: 'TankCount', args: [] }] })
+      .lines.find((l) => 'call' in l).result;
+    const fields = [];
+    for (let i = 1; i < count; ++i) fields.push(`tankList.${i}.mainBody.position`);
+    const line = Module.tbRequest({ probes: [{ component: 'GameManager', fields }] }).lines.find((l) => 'probe' in l);
+    return fields.map((field) => line.values[field]);
+  });
+}
+
+// How many enemies drove more than `metres` over `frames` frames: measured again (a few
+// times) when a tank was destroyed meanwhile, as the list's order then changes.
+async function enemiesMoving(page, frames, metres) {
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    const before = await enemyPositions(page);
+    await waitFrames(page, frames);
+    const after = await enemyPositions(page);
+    if (before.length === after.length) {
+      return { movers: before.filter((p, i) => distance(p, after[i]) > metres).length, of: before.length };
+    }
+  }
+  return { movers: 0, of: 0 };
+}
+
+// One finger holds the gas pedal, then a second one turns the steering wheel clockwise by a
+// quarter turn and holds it there: the tank must go forward (the way its hull faces), then
+// turn right. Both fingers stay down across frames, as a player's do.
+async function driveTank(page) {
+  const pedal = await waitOnTop(page, GAS_PEDAL);
+  const wheel = await waitOnTop(page, STEERING_WHEEL);
+  if (!check('the battle\'s gas pedal and steering wheel are on screen', pedal !== null && wheel !== null)) return;
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  const gas = { x: pedal.x / ratio, y: pedal.y / ratio, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+  // A point on the wheel's rim at `turn` radians clockwise from its top (CSS pixels, y down).
+  const rim = (turn) => ({ x: wheel.x / ratio + 60 * Math.sin(turn), y: wheel.y / ratio - 60 * Math.cos(turn),
+    id: 2, radiusX: 4, radiusY: 4, force: 1 });
+  const cdp = await page.createCDPSession();
+  const fingers = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  try {
+    const start = await playerHull(page);
+    await fingers('touchStart', [gas]);
+    await waitFrames(page, 8);
+    const ahead = await playerHull(page);
+    const moved = [ahead.position[0] - start.position[0], ahead.position[2] - start.position[2]];
+    const yaw = (start.yaw * Math.PI) / 180;
+    const forward = moved[0] * Math.sin(yaw) + moved[1] * Math.cos(yaw);
+    check('a finger on the gas pedal drives the tank forward', forward > 1.0,
+      `${distance(start.position, ahead.position).toFixed(2)} m, ${forward.toFixed(2)} m along its heading`);
+    await fingers('touchStart', [gas, rim(0)]);
+    for (let i = 1; i <= 8; ++i) {
+      await fingers('touchMove', [gas, rim((i * Math.PI) / 16)]);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    // The heading is read every few frames and its changes added up (each well under half
+    // a turn), so a tank that turns far still counts right; between -180 and 180 per step.
+    let turn = 0;
+    let heading = ahead.yaw;
+    for (let step = 0; step < 5; ++step) {
+      await waitFrames(page, 3);
+      const now = (await playerHull(page)).yaw;
+      turn += ((now - heading + 540) % 360) - 180;
+      heading = now;
+    }
+    check('turning the steering wheel clockwise turns the tank right', turn > 10, `turned ${turn.toFixed(1)} degrees clockwise`);
+    await shot(page, 'battle-driven');
+  } finally {
+    await fingers('touchEnd', []).catch(() => {});
+    await cdp.detach().catch(() => {});
+  }
+}
+
 function distance(a, b) {
   return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
@@ -353,24 +436,27 @@ async function main() {
     // A battle left alone still moves: smoke, flags, health bars, the frame counter.
     check('the battle\'s frames change', changedPixels(battleA, battleB) > 100, `${changedPixels(battleA, battleB)} pixels changed`);
 
-    // Fingers drive: the battle's touch controls when it has them, else (after the pay-out
-    // below) the sandbox car with the platform's on-screen joystick.
-    const battleSticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
-    if (battleSticks.length > 0) {
-      await driveWith(page, battleSticks, { component: 'GameManager', field: 'tankList.0.position' });
-    }
+    // Fingers drive the tank with the battle's pedal and wheel; the enemies find their way
+    // over the navigation mesh the page carries.
+    await driveTank(page);
+    const { movers, of } = await enemiesMoving(page, 10, 2.0);
+    const navErrors = [...gameErrors.keys()].filter((text) => /Navigation mesh/.test(text));
+    check('the enemies drive over the navigation mesh', navErrors.length === 0 && movers >= 3,
+      `${movers} of ${of} moved over 2 m in 10 frames${navErrors.length ? `; ${navErrors[0]}` : ''}`);
 
     // FIRE by touch, then the pay-out. Lined up behind an enemy (the battle manager's test aid,
     // standing in for driving there), a tap on FIRE fires a shell that hits; the battle is then
     // ended as a loss, its score is counted and paid, and OK (after the interstitial's close
     // button, when one shows) goes back to the menu with the score in the coins.
     const coinsBefore = await call(page, 'DataManager', 'GetAllCoins');
-    // The enemy keeps moving and the shell drops on its way, so a shot may miss: line up
-    // again and tap again (after the reload) a few times before calling it a failure.
+    // The enemies drive about and the shell drops on its way, so a shot may miss: line up
+    // behind the next enemy and tap again (after the reload) a few times before calling it a
+    // failure.
     let fire = null;
     let hit = false;
-    for (let attempt = 0; attempt < 4 && !hit; ++attempt) {
-      await call(page, 'GameManager', 'AimPlayerAt', [1]);
+    const tanks = await call(page, 'GameManager', 'TankCount');
+    for (let attempt = 0; attempt < 8 && !hit; ++attempt) {
+      if (!(await call(page, 'GameManager', 'AimPlayerAt', [1 + (attempt % (tanks - 1))]))) continue;
       await waitFrames(page, 3);
       fire = await waitOnTop(page, FIRE_BUTTON);
       if (fire === null) {
@@ -381,7 +467,7 @@ async function main() {
         const answer = Module.tbRequest({ probes: [{ component: 'ScoreManager', fields: ['allDamage'] }] });
         const line = answer.lines.find((l) => 'probe' in l);
         return line && line.values && line.values.allDamage > 0;
-      }, { timeout: 20000, polling: 250 }).then(() => true, () => false);
+      }, { timeout: 12000, polling: 250 }).then(() => true, () => false);
     }
     if (check(`${FIRE_BUTTON} is on screen to tap`, fire !== null)) {
       const damage = (await probe(page, 'ScoreManager', ['allDamage'])).allDamage;
@@ -416,14 +502,12 @@ async function main() {
     const coinsInMenu = back ? await call(page, 'DataManager', 'GetAllCoins') : null;
     check('OK after the battle goes back to the menu, the coins kept', back && coinsInMenu === paidCoins, `${coinsInMenu} coins`);
 
-    if (battleSticks.length === 0) {
-      console.log('     the battle has no touch controls yet: driving the sandbox car with the on-screen joystick');
-      await page.close();
-      ({ page } = await openPage(browser, base, '?scene=Sandbox', PHONE));
-      await waitFrames(page, 20, 'Sandbox');
-      const sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
-      await driveWith(page, sticks, { component: 'Transform', path: 'Car', field: 'position' });
-    }
+    // The platform's on-screen joystick drives the sandbox car.
+    await page.close();
+    ({ page } = await openPage(browser, base, '?scene=Sandbox', PHONE));
+    await waitFrames(page, 20, 'Sandbox');
+    const sticks = (await request(page, { list: 'VirtualJoystick' })).items || [];
+    await driveWith(page, sticks, { component: 'Transform', path: 'Car', field: 'position' });
 
     // Saved data: a coin change survives a reload (IndexedDB).
     const coins = await call(page, 'DataManager', 'GetAllCoins');

@@ -161,7 +161,7 @@ NavMeshCache::ReadResult NavMeshCache::Read(const fs::path& file, std::string_vi
         reason = fmt::format("was made for map '{}'", name);
         return ReadResult::Rejected;
     }
-    if (fileKey != key) {
+    if (fileKey != key && key != kAnyKey) {
         return ReadResult::Stale;
     }
     uint32_t tileCount = 0;

@@ -23,7 +23,10 @@ class NavMeshCache {
         Rejected,  ///< Damaged, truncated, not a cache file, or of another map (`reason`).
     };
 
-    /// Reads `file`, expecting the mesh of `mapName` built with `key`.
+    /// A key that any file of the map matches: the browser's meshes, baked natively.
+    static constexpr uint64_t kAnyKey = ~uint64_t{0};
+
+    /// Reads `file`, expecting the mesh of `mapName` built with `key` (or any, kAnyKey).
     static ReadResult Read(const std::filesystem::path& file, std::string_view mapName,
                            uint64_t key, NavTileSet& out, std::string& reason);
     /// Writes the tiles atomically (a temporary file renamed into place), creating the

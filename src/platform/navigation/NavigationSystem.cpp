@@ -84,7 +84,13 @@ bool NavigationSystem::Build(NavMeshSurface& surface) {
 
     const Clock::time_point collectStart = Clock::now();
     const NavGeometry geometry = surface.CollectGeometry();
+#ifdef __EMSCRIPTEN__
+    // The browser builds no meshes: the map's mesh baked natively from the same assets is
+    // taken whatever its key (the page's floating point may round the geometry differently).
+    const uint64_t key = NavMeshCache::kAnyKey;
+#else
     const uint64_t key = NavMeshBuilder::Key(geometry.Hash(), agent, settings);
+#endif
     stats_.collectSeconds = SecondsSince(collectStart);
     stats_.colliders = geometry.colliderCount;
     stats_.triangles = static_cast<int>(geometry.triangleCount());

@@ -14,7 +14,7 @@ auto Tie(const DrawKey& k) {
     return std::make_tuple(!k.lit, k.texture != nullptr, k.texture, static_cast<int>(k.blend),
                            k.receiveShadows, k.emission.x, k.emission.y, k.emission.z,
                            k.textureST.x, k.textureST.y, k.textureST.z, k.textureST.w, k.mesh,
-                           k.firstIndex, k.indexCount);
+                           k.mirrored, k.firstIndex, k.indexCount);
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ void DrawQueue::Add(const DrawKey& key, const glm::mat4& m, const glm::vec4& tin
     }
     item.instance.tint = tint;
     item.distance = distance;
+    item.groupDistance = distance;
     item.background = background;
 }
 
@@ -86,13 +87,43 @@ void DrawQueue::Build(bool backToFront, bool merge, std::vector<InstanceData>& i
             return da != db ? da > db : a < b;
         });
     } else {
+        // Grouped by state first, to find how near each group's nearest object is...
         std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-            if (items_[a].background != items_[b].background) {
-                return items_[b].background;
+            const Item& x = items_[a];
+            const Item& y = items_[b];
+            if (x.background != y.background) {
+                return y.background;
             }
-            const auto ta = Tie(items_[a].key);
-            const auto tb = Tie(items_[b].key);
-            return ta != tb ? ta < tb : a < b;
+            const auto tx = Tie(x.key);
+            const auto ty = Tie(y.key);
+            if (tx != ty) {
+                return tx < ty;
+            }
+            return x.distance != y.distance ? x.distance < y.distance : a < b;
+        });
+        for (size_t i = 0; i < order_.size(); ++i) {
+            Item& item = items_[order_[i]];
+            const Item* head = i > 0 ? &items_[order_[i - 1]] : nullptr;
+            item.groupDistance =
+                head != nullptr && head->key == item.key ? head->groupDistance : item.distance;
+        }
+        // ...then the groups front to back, so the depth test spares the pixels that near
+        // objects cover: a software rasteriser shades far fewer of them.
+        std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+            const Item& x = items_[a];
+            const Item& y = items_[b];
+            if (x.background != y.background) {
+                return y.background;
+            }
+            if (x.groupDistance != y.groupDistance) {
+                return x.groupDistance < y.groupDistance;
+            }
+            const auto tx = Tie(x.key);
+            const auto ty = Tie(y.key);
+            if (tx != ty) {
+                return tx < ty;
+            }
+            return x.distance != y.distance ? x.distance < y.distance : a < b;
         });
     }
     for (const uint32_t index : order_) {

@@ -30,6 +30,9 @@ struct DrawKey {
     BlendMode blend = BlendMode::Opaque;
     bool lit = true;
     bool receiveShadows = true;
+    /// The model matrix turns the mesh inside out (a negative scale): its front faces wind
+    /// the other way on screen.
+    bool mirrored = false;
     /// A run of the mesh's chunkIndices() (a chunk of a large mesh); a count of 0 draws
     /// the whole mesh.
     uint32_t firstIndex = 0;
@@ -52,16 +55,17 @@ struct DrawBatch {
 };
 
 /// The objects one pass draws, turned into as few draw calls as the order allows. Opaque
-/// passes sort by state and draw each key once; transparent passes sort back to front
-/// and merge only neighbours with the same key, so blending stays correct. Memory is
-/// kept between frames.
+/// passes draw each key once, the keys front to back by their nearest object; transparent passes
+/// sort back to front and merge only neighbours with the same key, so blending stays correct.
+/// Memory is kept between frames.
 class DrawQueue {
   public:
     /// Empties the queue, keeping its memory.
     void Clear();
     /// Makes room for `items` objects, so filling the queue allocates nothing.
     void Reserve(size_t items);
-    /// Queues one object with its model matrix, tint and distance from the camera.
+    /// Queues one object with its model matrix, tint and distance from the camera (for
+    /// opaque queues, to the nearest part of the object).
     /// `background` objects (ground, terrain: large and behind most others) draw after the
     /// rest in opaque queues, so the depth test spares the pixels others cover.
     void Add(const DrawKey& key, const glm::mat4& model, const glm::vec4& tint, float distance,
@@ -81,6 +85,8 @@ class DrawQueue {
         DrawKey key;
         InstanceData instance;
         float distance;
+        /// Distance of the nearest object with the same key (opaque queues).
+        float groupDistance;
         bool background;
     };
     std::vector<Item> items_;

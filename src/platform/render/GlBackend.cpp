@@ -139,6 +139,9 @@ struct GlBackend::Impl {
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
+    // Filtering of mesh textures, which follows the quality level.
+    GLuint meshSampler = 0;
+    int meshSamplerTrilinear = -1;
     GLuint domeVao = 0;
     GLuint domeVbo = 0;
     GLuint domeIbo = 0;
@@ -202,7 +205,8 @@ struct GlBackend::Impl {
     void DrawShadows(const Frame& f);
     void DrawView(const Frame& f, const Renderer::View& v, size_t index, float scaleX, float scaleY,
                   bool points);
-    void DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches, bool points);
+    void DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches, bool points,
+                     bool cullBackFaces);
     void BuildDome();
     void DrawSky(const Frame& f, const Renderer::View& v);
     void DrawParticles(const Frame& f, const Renderer::View& v);
@@ -259,6 +263,12 @@ bool GlBackend::Impl::Init(GraphicsContext& ctx) {
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    // Complete for the mesh sampler's mipmap filters too.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glGenSamplers(1, &meshSampler);
+    glSamplerParameteri(meshSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // Buffers made once; they only ever grow.
     glGenBuffers(1, &instanceVbo);
@@ -328,6 +338,7 @@ void GlBackend::Impl::Shutdown() {
         glDeleteFramebuffers(1, &shadowFbo);
     }
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteSamplers(1, &meshSampler);
     glDeleteVertexArrays(1, &domeVao);
     glDeleteBuffers(1, &domeVbo);
     glDeleteBuffers(1, &domeIbo);
@@ -749,10 +760,30 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
     glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBlockBinding, frameUbo, 0, sizeof(FrameBlock));
     f.stats.stateChanges += 2;
     const Mesh* lastMesh = nullptr;
+    // A closed mesh's faces towards the light are nearer to it than those turned away, so
+    // leaving out the latter keeps the same depths for fewer pixels.
+    int culling = -1;
+    int frontFace = -1;
     for (const DrawBatch& batch : f.shadowQueue.batches()) {
         const Mesh& mesh = *batch.key.mesh;
         if (!UploadMesh(mesh)) {
             continue;
+        }
+        const int cull = f.cullBackFaces && mesh.closed() ? 1 : 0;
+        if (cull != culling) {
+            culling = cull;
+            if (cull != 0) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            ++f.stats.stateChanges;
+        }
+        const int front = batch.key.mirrored ? 1 : 0;
+        if (cull != 0 && front != frontFace) {
+            frontFace = front;
+            glFrontFace(front != 0 ? GL_CCW : GL_CW);
+            ++f.stats.stateChanges;
         }
         if (&mesh != lastMesh) {
             lastMesh = &mesh;
@@ -763,6 +794,8 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
         ++f.stats.stateChanges;
         DrawInstances(f, batch);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -864,15 +897,35 @@ void GlBackend::Impl::DrawSky(const Frame& f, const Renderer::View& v) {
 }
 
 void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& batches,
-                                  bool points) {
+                                  bool points, bool cullBackFaces) {
     const GlProgram* current = nullptr;
     const DrawKey* last = nullptr;
     const Mesh* lastMesh = nullptr;
+    // Back faces of closed meshes are hidden behind their front faces: not drawing them
+    // halves the triangles, and the pixels a software rasteriser shades twice.
+    int culling = -1;
+    int frontFace = -1;
     for (const DrawBatch& batch : batches) {
         const DrawKey& key = batch.key;
         const Mesh& mesh = *key.mesh;
         if (!UploadMesh(mesh)) {
             continue;
+        }
+        const int cull = cullBackFaces && mesh.closed() ? 1 : 0;
+        if (cull != culling) {
+            culling = cull;
+            if (cull != 0) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            ++f.stats.stateChanges;
+        }
+        const int front = key.mirrored ? 1 : 0;
+        if (cull != 0 && front != frontFace) {
+            frontFace = front;
+            glFrontFace(front != 0 ? GL_CCW : GL_CW);
+            ++f.stats.stateChanges;
         }
         const GlProgram* p = LitProgram(FeaturesFor(key, f, points));
         if (p == nullptr) {
@@ -914,6 +967,12 @@ void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& 
         SetInstances(batch.firstInstance);
         ++f.stats.stateChanges;
         DrawInstances(f, batch);
+    }
+    if (culling == 1) {
+        glDisable(GL_CULL_FACE);
+    }
+    if (frontFace == 1) {
+        glFrontFace(GL_CW);
     }
     glBindVertexArray(0);
 }
@@ -1038,7 +1097,15 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     ++f.stats.stateChanges;
     const Renderer::ViewQueues& queues = f.queues[index];
     glDisable(GL_BLEND);
-    DrawBatches(f, queues.opaque.batches(), points);
+    const int trilinear = f.quality.trilinearFiltering ? 1 : 0;
+    if (trilinear != meshSamplerTrilinear) {
+        meshSamplerTrilinear = trilinear;
+        glSamplerParameteri(meshSampler, GL_TEXTURE_MIN_FILTER,
+                            trilinear != 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
+    glBindSampler(0, meshSampler);
+    DrawBatches(f, queues.opaque.batches(), points, f.cullBackFaces);
+    glBindSampler(0, 0);
     Mark(RenderPass::Opaque);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         DrawSky(f, v);
@@ -1047,7 +1114,9 @@ void GlBackend::Impl::DrawView(const Frame& f, const Renderer::View& v, size_t i
     if (!queues.transparent.empty()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        DrawBatches(f, queues.transparent.batches(), points);
+        glBindSampler(0, meshSampler);
+        DrawBatches(f, queues.transparent.batches(), points, false);
+        glBindSampler(0, 0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

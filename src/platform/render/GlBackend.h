@@ -32,6 +32,8 @@ class GlBackend {
         float renderScale;
         const UiDrawList* overlay;
         bool passTiming;
+        /// Leaves out the back faces of closed opaque meshes.
+        bool cullBackFaces;
         RenderStats& stats;
     };
 

@@ -71,6 +71,96 @@ const std::vector<uint32_t>& Mesh::chunkIndices() const {
     return chunks_.empty() ? indices : chunkIndices_;
 }
 
+bool Mesh::closed() const {
+    if (closedVersion_ != version_) {
+        closedVersion_ = version_;
+        closed_ = FindClosed();
+    }
+    return closed_;
+}
+
+bool Mesh::FindClosed() const {
+    const size_t n = positions.size();
+    if (n == 0 || indices.size() < 12 || indices.size() % 3 != 0) {
+        return false;
+    }
+    // Corners at the same place are one point (a box repeats its corners per face). The
+    // scratch memory is kept between meshes.
+    thread_local std::vector<uint64_t> keys;
+    thread_local std::vector<uint32_t> point;
+    thread_local std::vector<uint64_t> edges;
+    const glm::vec3 lo = bounds_.center - bounds_.extents;
+    const float size = std::max({bounds_.extents.x, bounds_.extents.y, bounds_.extents.z});
+    if (!(size > 0.0f) || !std::isfinite(size)) {
+        return false;
+    }
+    // Cells of a tenth of a millimetre (a millionth of the mesh where it is large),
+    // shifted by an odd share of a cell so the centre and the edges of a symmetric shape
+    // do not fall on a cell boundary.
+    const float cell = std::max(1e-4f, size * 2.0f / 1000000.0f);
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 q = glm::floor((positions[i] - lo) / cell + 0.3183f);
+        if (!(q.x >= 0.0f && q.y >= 0.0f && q.z >= 0.0f && q.x < 1048576.0f &&
+              q.y < 1048576.0f && q.z < 1048576.0f)) {
+            return false;  // outside the bounds: not to be trusted
+        }
+        const auto key = static_cast<uint64_t>(q.x) << 40 | static_cast<uint64_t>(q.y) << 20 |
+                         static_cast<uint64_t>(q.z);
+        keys[i] = key;
+    }
+    // Point ids: the rank of each corner's place among the distinct places.
+    point.resize(n);
+    edges.clear();
+    for (size_t i = 0; i < n; ++i) {
+        edges.push_back(keys[i]);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (size_t i = 0; i < n; ++i) {
+        point[i] = static_cast<uint32_t>(std::lower_bound(edges.begin(), edges.end(), keys[i]) -
+                                         edges.begin());
+    }
+    edges.clear();
+    double volume = 0.0;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const uint32_t a = indices[t];
+        const uint32_t b = indices[t + 1];
+        const uint32_t c = indices[t + 2];
+        if (a >= n || b >= n || c >= n) {
+            return false;
+        }
+        const uint32_t pa = point[a];
+        const uint32_t pb = point[b];
+        const uint32_t pc = point[c];
+        if (pa == pb || pb == pc || pc == pa) {
+            continue;  // no area: nothing to see from either side
+        }
+        edges.push_back(static_cast<uint64_t>(pa) << 32 | pb);
+        edges.push_back(static_cast<uint64_t>(pb) << 32 | pc);
+        edges.push_back(static_cast<uint64_t>(pc) << 32 | pa);
+        volume += glm::dot(glm::dvec3(positions[a]),
+                           glm::cross(glm::dvec3(positions[b]), glm::dvec3(positions[c])));
+    }
+    if (edges.empty() || !(volume > 0.0)) {
+        return false;  // flat, or wound inwards
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        while (j < edges.size() && edges[j] == edges[i]) {
+            ++j;
+        }
+        const uint64_t reverse = (edges[i] << 32) | (edges[i] >> 32);
+        const auto range = std::equal_range(edges.begin(), edges.end(), reverse);
+        if (static_cast<size_t>(range.second - range.first) != j - i) {
+            return false;
+        }
+        i = j;
+    }
+    return true;
+}
+
 void Mesh::BuildChunks() const {
     chunkVersion_ = version_;
     chunks_.clear();

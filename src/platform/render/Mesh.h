@@ -72,6 +72,12 @@ class Mesh {
     /// graphics card holds when there are chunks.
     const std::vector<uint32_t>& chunkIndices() const;
 
+    /// True when the triangles form closed shells wound outwards: every edge is met by
+    /// exactly as many triangles running it the other way, and the enclosed volume is
+    /// positive. Only the front faces of such a mesh can ever be seen from outside, so
+    /// the back ones need not be drawn. Worked out again after a MarkDirty.
+    bool closed() const;
+
     /// The GPU copy, managed by the renderer.
     GpuHandle& gpu() const { return gpu_; }
 
@@ -84,6 +90,9 @@ class Mesh {
     mutable std::vector<MeshChunk> chunks_;
     mutable std::vector<uint32_t> chunkIndices_;
     mutable uint64_t chunkVersion_ = 0;
+    bool FindClosed() const;
+    mutable bool closed_ = false;
+    mutable uint64_t closedVersion_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ QualitySettings DefaultQualitySettings(RenderQuality level, bool softwareRendere
             q.lodScale = 0.75f;
             q.minimumPixels = 1.5f;
             q.renderScale = 1.0f;
+            q.trilinearFiltering = false;
             break;
         case RenderQuality::Medium:
             q.shadowMapSize = 1024;
@@ -26,6 +27,7 @@ QualitySettings DefaultQualitySettings(RenderQuality level, bool softwareRendere
             q.drawDistance = 500.0f;
             q.minimumPixels = 1.0f;
             q.renderScale = 1.0f;
+            q.trilinearFiltering = false;
             break;
         case RenderQuality::High:
             break;

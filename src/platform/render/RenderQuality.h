@@ -32,6 +32,9 @@ struct QualitySettings {
     float minimumPixels = 0.0f;
     /// Share of the window's width and height the 3D view is drawn at, then scaled up.
     float renderScale = 1.0f;
+    /// Textures blend the two nearest mipmap levels (true) or read the nearer one only,
+    /// which spares a software rasteriser a good share of every textured pixel.
+    bool trilinearFiltering = true;
 };
 
 /// The settings of a level, for a software rasteriser (every pixel costs CPU time) or a

@@ -430,32 +430,42 @@ void Renderer::CullDynamic(bool drawing) {
             }
             const glm::vec4 tint = material != nullptr ? material->color : glm::vec4(1.0f);
             DrawQueue& queue = opaque ? queues_[i].opaque : queues_[i].transparent;
+            // Opaque draws go front to back by their nearest point; blended ones back to
+            // front by their centres.
+            const float order = opaque ? std::max(0.0f, d - glm::length(b.extents)) : d;
             DrawKey key = DrawKey::Of(mesh, material, r->receiveShadows);
+            key.mirrored = glm::determinant(glm::mat3(*model)) < 0.0f;
             const std::vector<MeshChunk>& chunks = mesh->chunks();
             if (!culling_ || chunks.empty()) {
-                queue.Add(key, *model, tint, d, background);
+                queue.Add(key, *model, tint, order, background);
                 continue;
             }
             // A large mesh draws the runs of its chunks in the frustum, neighbours in one
-            // call. Only the frustum decides: a terrain's far hills stay, whatever the
-            // draw distance.
+            // call, each run placed by its nearest chunk. Only the frustum decides: a
+            // terrain's far hills stay, whatever the draw distance.
             key.indexCount = 0;
+            float runOrder = 0.0f;
             for (const MeshChunk& chunk : chunks) {
-                if (!FrustumContains(v.planes, chunk.bounds.Transformed(*model))) {
+                const Bounds box = chunk.bounds.Transformed(*model);
+                if (!FrustumContains(v.planes, box)) {
                     continue;
                 }
+                const float near =
+                    std::max(0.0f, glm::length(box.center - v.position) - glm::length(box.extents));
                 if (key.indexCount > 0 && key.firstIndex + key.indexCount == chunk.firstIndex) {
                     key.indexCount += chunk.indexCount;
+                    runOrder = std::min(runOrder, near);
                     continue;
                 }
                 if (key.indexCount > 0) {
-                    queue.Add(key, *model, tint, d, background);
+                    queue.Add(key, *model, tint, opaque ? runOrder : d, background);
                 }
                 key.firstIndex = chunk.firstIndex;
                 key.indexCount = chunk.indexCount;
+                runOrder = near;
             }
             if (key.indexCount > 0) {
-                queue.Add(key, *model, tint, d, background);
+                queue.Add(key, *model, tint, opaque ? runOrder : d, background);
             }
         }
         if (casting && r->castShadows && opaque &&
@@ -463,9 +473,11 @@ void Renderer::CullDynamic(bool drawing) {
                            2.0f * glm::length(b.extents) >= minimumCaster))) {
             const Mesh* mesh = MeshAt(*r, glm::length(b.center - shadow_.origin));
             if (mesh != nullptr && !mesh->indices.empty()) {
+                const glm::mat4& m = r->transform().localToWorldMatrix();
                 DrawKey key;
                 key.mesh = mesh;
-                shadowQueue_.Add(key, r->transform().localToWorldMatrix(), glm::vec4(1.0f), 0.0f);
+                key.mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
+                shadowQueue_.Add(key, m, glm::vec4(1.0f), 0.0f);
             }
         }
         NoteVisibility(*r, visible);
@@ -523,7 +535,8 @@ void Renderer::CullStatic(bool drawing) {
                 const float d = glm::length(batch.bounds.center - v.position);
                 if ((viewBits & (1u << i)) != 0 && (v.mask & layerBit) != 0 &&
                     Drawn(v, batch.bounds, d)) {
-                    queues_[i].opaque.Add(batch.key, kIdentity, glm::vec4(1.0f), d);
+                    queues_[i].opaque.Add(batch.key, kIdentity, glm::vec4(1.0f),
+                                          std::max(0.0f, d - glm::length(batch.bounds.extents)));
                 }
             }
             if (casting && batch.castShadows &&
@@ -640,9 +653,9 @@ void Renderer::Render(World& world) {
         }
         const Light* light = sun();
         GlBackend::Frame frame{
-            views_,      queues_, shadow_,   shadowQueue_,     instances_,         lights_,
-            particles_,  light,   settings_, qualitySettings_, stats_.renderScale, overlay,
-            passTiming_, stats_};
+            views_,      queues_,  shadow_,   shadowQueue_,     instances_,         lights_,
+            particles_,  light,    settings_, qualitySettings_, stats_.renderScale, overlay,
+            passTiming_, culling_, stats_};
         gl_->DrawFrame(frame);
     }
     // Hooks run after drawing: they may enable or disable renderers.

@@ -129,8 +129,8 @@ class Renderer : public WorldSystem {
     /// (for comparing pictures and costs; on by default).
     void SetBatching(bool on) { batching_ = on; }
     bool batching() const { return batching_; }
-    /// Off: everything in a camera's layers is drawn, seen or not (for checking culling;
-    /// on by default). Level of detail still applies.
+    /// Off: everything in a camera's layers is drawn, seen or not, back faces included
+    /// (for checking culling; on by default). Level of detail still applies.
     void SetCulling(bool on) { culling_ = on; }
     bool culling() const { return culling_; }
 

@@ -207,8 +207,15 @@ void StaticBatcher::Merge(Cell& cell) {
                 out.colors.push_back((in.colors.size() == n ? in.colors[v] : glm::vec4(1.0f)) *
                                      m.color);
             }
-            for (const uint32_t index : in.indices) {
-                out.indices.push_back(index < n ? base + index : base);
+            // A mirrored member keeps its faces outwards in world space.
+            const bool mirrored = glm::determinant(glm::mat3(m.matrix)) < 0.0f;
+            for (size_t t = 0; t + 2 < in.indices.size(); t += 3) {
+                const uint32_t a = in.indices[t];
+                const uint32_t b = in.indices[mirrored ? t + 2 : t + 1];
+                const uint32_t c = in.indices[mirrored ? t + 1 : t + 2];
+                for (const uint32_t index : {a, b, c}) {
+                    out.indices.push_back(index < n ? base + index : base);
+                }
             }
         }
         out.MarkDirty();

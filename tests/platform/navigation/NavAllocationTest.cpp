@@ -1,13 +1,18 @@
 // Steady frames of agents that drive along their paths, re-plan every second and are drawn
-// by the debug view allocate nothing: neither through new nor through Detour's allocator.
+// by the debug view allocate nothing: neither through new nor through Detour's allocator; nor do
+// the searches of the polygon graph the browser plans with.
 #include "NavScenes.h"
 
+#include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshDebugView.h"
+#include "platform/navigation/NavPolyGraph.h"
 
 #include <DetourAlloc.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -104,6 +109,40 @@ TEST(NavAllocationTest, DrivingAndReplanningAgentsAllocateNothingOnceRunning) {
     }
     EXPECT_EQ(moving, 9);
     dtAllocSetCustom(nullptr, nullptr);
+}
+
+TEST(NavAllocationTest, ThePolygonGraphsSearchesAllocateNothing) {
+#ifdef TB_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator is in charge here";
+#endif
+    nav_scenes::NavScene scene;
+    nav_scenes::BuildWalledField(scene);
+    engine::NavMeshSurface& surface = scene.AddSurface();
+    engine::NavTileSet tiles;
+    std::string error;
+    ASSERT_TRUE(engine::NavMeshBuilder::Build(surface.CollectGeometry(), surface.agentSettings(),
+                                              surface.buildSettings(), tiles, error));
+    engine::NavPolyGraph graph;
+    ASSERT_TRUE(graph.Create(tiles, error));
+    std::array<int, 1024> corridor{};
+    std::array<glm::vec3, engine::kMaxPathCorners> corners{};
+    const glm::vec3 stops[] = {{-50, 0, 0}, {50, 0, 5}, {-45, 0, -45}, {45, 0, 45}, {-20, 0, 24}};
+    const long before = newCalls.load();
+    int found = 0;
+    for (int i = 0; i < 200; ++i) {
+        glm::vec3 start, end;
+        const int a = graph.Nearest(stops[i % 5], glm::vec3(6.0f), start);
+        const int b = graph.Nearest(stops[(i + 2) % 5], glm::vec3(6.0f), end);
+        bool truncated = false;
+        const int length = graph.FindCorridor(a, start, b, end, corridor, truncated);
+        found += graph.StraightPath(
+                     start, end, std::span<const int>(corridor.data(), static_cast<size_t>(length)),
+                     corners) >= 2
+                     ? 1
+                     : 0;
+    }
+    EXPECT_EQ(newCalls.load() - before, 0);
+    EXPECT_EQ(found, 200);
 }
 
 }  // namespace

@@ -126,6 +126,41 @@ std::string LevelName(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BatchedPictureTest, ::testing::Values(0, 1, 2), LevelName);
 
+// Closed meshes lose their back faces; the picture must not change, also for mirrored
+// copies (a negative scale turns their winding round), mirrored members of a merged static
+// batch, and open meshes seen from behind.
+TEST_P(BatchedPictureTest, LeavingOutBackFacesLooksLikeDrawingThem) {
+    renderer->SetQuality(GetParam());
+    const auto box = RenderResources::Global().FindMesh("box");
+    const auto sphere = RenderResources::Global().FindMesh("sphere");
+    const glm::vec3 mirrors[] = {{-1.4f, 1.0f, 1.0f}, {1.0f, -1.0f, 1.2f}, {-1.0f, -1.0f, -1.0f}};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = Spawn<MeshRenderer>(world, "Mirrored", {-6.0f + i * 2.5f, 1.5f, -7.0f},
+                                      {10, 25.0f * i, 0});
+        r->mesh = i == 1 ? sphere : box;
+        r->transform().SetLocalScale(mirrors[i]);
+        r->material().color = {0.8f, 0.3f + 0.2f * i, 0.2f, 1};
+        auto* wall = Spawn<MeshRenderer>(world, "MirroredWall", {-6.0f + i * 5.0f, 0.75f, 6.0f},
+                                         {0, 30.0f * i, 0});
+        wall->mesh = box;
+        wall->transform().SetLocalScale(mirrors[i] * glm::vec3(2.0f, 1.5f, 0.6f));
+        wall->sharedMaterial = walls[0]->sharedMaterial;
+        wall->isStatic = true;
+    }
+    auto* back = Spawn<MeshRenderer>(world, "SignFromBehind", {3, 2.0f, -4}, {0, 180, 0});
+    back->mesh = RenderResources::Global().FindMesh("quad");
+    back->transform().SetLocalScale(glm::vec3(2.0f));
+    back->material().color = {0.9f, 0.9f, 0.2f, 1};
+
+    DrawFrame(world, *renderer);
+    const Frame culled = DrawFrame(world, *renderer);
+    renderer->SetCulling(false);
+    DrawFrame(world, *renderer);
+    const Frame everything = DrawFrame(world, *renderer);
+    const FrameDifference d = Compare(culled, everything, 12);
+    EXPECT_LE(d.pixels, 8) << "mean difference " << d.mean;
+}
+
 // A change to one member of a batch, on a dynamic or a static object.
 struct ChangeCase {
     const char* name;

@@ -82,6 +82,36 @@ TEST(DrawQueueTest, OpaqueQueuesGroupByStateWhateverTheOrderOfArrival) {
     EXPECT_EQ(q.batches().size(), 12u) << "without merging every object is its own call";
 }
 
+// Near objects first, so the depth test spares the pixels they cover; a key is still
+// drawn once, where its nearest object puts it, and ground and terrain come last.
+TEST(DrawQueueTest, OpaqueKeysDrawFrontToBackByTheirNearestObject) {
+    const auto box = MeshBuilder::Box();
+    const auto sphere = MeshBuilder::Sphere();
+    const auto ground = MeshBuilder::Plane();
+    const auto stone = Colored("stone", {0.5f, 0.5f, 0.5f, 1});
+    const auto textured = stone->Clone();
+    textured->texture = Texture::Solid(glm::vec4(1.0f));
+    const DrawKey boxes = DrawKey::Of(box.get(), stone.get(), true);
+    const DrawKey spheres = DrawKey::Of(sphere.get(), textured.get(), true);
+    const DrawKey plane = DrawKey::Of(ground.get(), stone.get(), true);
+    DrawQueue q;
+    const glm::mat4 m(1.0f);
+    q.Add(plane, m, glm::vec4(1.0f), 0.0f, true);  // under everything, drawn last
+    q.Add(boxes, m, {1, 0, 0, 1}, 30.0f);
+    q.Add(spheres, m, {0, 1, 0, 1}, 12.0f);
+    q.Add(boxes, m, {0, 0, 1, 1}, 5.0f);  // the nearest object of all
+    q.Add(spheres, m, {1, 1, 0, 1}, 40.0f);
+    std::vector<InstanceData> instances;
+    q.Build(false, true, instances);
+    ASSERT_EQ(q.batches().size(), 3u);
+    EXPECT_EQ(q.batches()[0].key.mesh, box.get()) << "boxes: nearest at 5";
+    EXPECT_EQ(q.batches()[1].key.mesh, sphere.get()) << "spheres: nearest at 12";
+    EXPECT_EQ(q.batches()[2].key.mesh, ground.get()) << "ground last though nearest";
+    EXPECT_EQ(instances[0].tint, glm::vec4(0, 0, 1, 1)) << "near to far inside a batch too";
+    EXPECT_EQ(instances[1].tint, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(instances[2].tint, glm::vec4(0, 1, 0, 1));
+}
+
 TEST(DrawQueueTest, TransparentQueuesDrawBackToFrontAndMergeOnlyNeighbours) {
     const auto mesh = MeshBuilder::Quad();
     auto glass = Colored("glass", {1, 1, 1, 0.5f});

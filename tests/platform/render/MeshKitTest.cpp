@@ -136,6 +136,7 @@ TEST(MeshKitTest, EveryShapeIsAClosedOutwardSolid) {
     for (const auto& [name, mesh] : shapes) {
         ASSERT_NE(mesh, nullptr) << name;
         ExpectClosedOutwardSolid(*mesh, name);
+        EXPECT_TRUE(mesh->closed()) << name << ": its back faces can be left out";
         // The cached bounds are those of the positions.
         const Extent e = ExtentOf(*mesh);
         EXPECT_NEAR(glm::distance(mesh->bounds().min(), e.min), 0.0f, 1e-4f) << name;

@@ -154,6 +154,33 @@ TEST_F(ScreenshotTest, TextureOffsetScrollsTheTexture) {
     EXPECT_GT(std::abs(before - after), 0.5f);
 }
 
+// Each level filters textures its own way; none may lose them, nor the plain colour of a
+// texture with no pixels.
+TEST_F(ScreenshotTest, TexturesShowAtEveryLevel) {
+    auto* quad = Spawn<MeshRenderer>(world, "Quad", {-2, 5, -5}, {15, 0, 0});
+    quad->transform().SetLocalScale(glm::vec3(3.0f));
+    quad->mesh = RenderResources::Global().FindMesh("quad");
+    quad->material().texture = Texture::Checker(8, 2, glm::vec4(1, 1, 1, 1), glm::vec4(0, 0, 0, 1));
+    quad->material().lit = false;
+    auto* blank = Spawn<MeshRenderer>(world, "Blank", {2, 5, -5}, {15, 0, 0});
+    blank->transform().SetLocalScale(glm::vec3(2.0f));
+    blank->mesh = quad->mesh;
+    blank->material().texture = std::make_shared<Texture>();
+    blank->material().color = {0.9f, 0.2f, 0.1f, 1};
+    blank->material().lit = false;
+    for (int level = 0; level <= 2; ++level) {
+        renderer->SetQuality(level);
+        Draw();
+        const Frame f = Draw();
+        const glm::ivec2 white = Pixel(quad->transform().TransformPoint({0.25f, 0.25f, 0}));
+        const glm::ivec2 black = Pixel(quad->transform().TransformPoint({-0.25f, 0.25f, 0}));
+        EXPECT_GT(std::abs(f.Luma(white.x, white.y) - f.Luma(black.x, black.y)), 0.5f)
+            << "level " << level;
+        const glm::ivec2 c = Pixel(blank->transform().position());
+        EXPECT_GT(f.At(c.x, c.y).r, 0.7f) << "level " << level;
+    }
+}
+
 TEST_F(ScreenshotTest, HighQualityWithParticlesDrawsCleanly) {
     renderer->SetQuality(2);
     auto* ps = Spawn<ParticleSystem>(world, "Smoke", {0, 3, 0}, {-90, 0, 0});
