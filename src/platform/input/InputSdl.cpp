@@ -7,7 +7,7 @@
 #include <cmath>
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace engine {
@@ -350,13 +350,7 @@ bool Input::Rumble(float lowFrequency, float highFrequency, int milliseconds) {
 #ifdef __EMSCRIPTEN__
     if (!played) {
         // The browser's vibration interface, where the device has one.
-        played = EM_ASM_INT(
-                     {
-                         return (typeof navigator != = 'undefined' && navigator.vibrate)
-                                    ? (navigator.vibrate($0) ? 1 : 0)
-                                    : 0;
-                     },
-                     milliseconds) != 0;
+        played = emscripten_vibrate(milliseconds) == EMSCRIPTEN_RESULT_SUCCESS;
     }
 #endif
     return played;
