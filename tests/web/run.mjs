@@ -311,11 +311,17 @@ async function driveTank(page) {
   try {
     const start = await playerHull(page);
     await fingers('touchStart', [gas]);
-    await waitFrames(page, 8);
-    const ahead = await playerHull(page);
-    const moved = [ahead.position[0] - start.position[0], ahead.position[2] - start.position[2]];
+    // How far a frame takes the game depends on how fast the page draws: the finger stays
+    // down until the tank has gone a few metres or 30 frames have passed.
     const yaw = (start.yaw * Math.PI) / 180;
-    const forward = moved[0] * Math.sin(yaw) + moved[1] * Math.cos(yaw);
+    let ahead = start;
+    let forward = 0;
+    for (let frames = 0; frames < 30 && forward <= 3.0; frames += 3) {
+      await waitFrames(page, 3);
+      ahead = await playerHull(page);
+      const moved = [ahead.position[0] - start.position[0], ahead.position[2] - start.position[2]];
+      forward = moved[0] * Math.sin(yaw) + moved[1] * Math.cos(yaw);
+    }
     check('a finger on the gas pedal drives the tank forward', forward > 1.0,
       `${distance(start.position, ahead.position).toFixed(2)} m, ${forward.toFixed(2)} m along its heading`);
     await fingers('touchStart', [gas, rim(0)]);
