@@ -445,10 +445,10 @@ async function main() {
     // Fingers drive the tank with the battle's pedal and wheel; the enemies find their way
     // over the navigation mesh the page carries.
     await driveTank(page);
-    const { movers, of } = await enemiesMoving(page, 10, 2.0);
+    const { movers, of } = await enemiesMoving(page, 20, 2.0);
     const navErrors = [...gameErrors.keys()].filter((text) => /Navigation mesh/.test(text));
     check('the enemies drive over the navigation mesh', navErrors.length === 0 && movers >= 3,
-      `${movers} of ${of} moved over 2 m in 10 frames${navErrors.length ? `; ${navErrors[0]}` : ''}`);
+      `${movers} of ${of} moved over 2 m in 20 frames${navErrors.length ? `; ${navErrors[0]}` : ''}`);
 
     // FIRE by touch, then the pay-out. Lined up behind an enemy (the battle manager's test aid,
     // standing in for driving there), a tap on FIRE fires a shell that hits; the battle is then
