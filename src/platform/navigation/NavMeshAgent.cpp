@@ -1,20 +1,23 @@
 #include "platform/navigation/NavMeshAgent.h"
 
-#include "platform/navigation/NavInternal.h"
+#include "platform/navigation/NavAgentCorridor.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/scene/World.h"
-
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-using nav_detail::Distance2D;
-using nav_detail::ToGlm;
-
 namespace {
+
+// Horizontal distance.
+float Distance2D(const glm::vec3& a, const glm::vec3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 // Farther than this (horizontally) from its point on the mesh, an agent's path starts at its
 // own position and leads to that point first.
@@ -23,13 +26,10 @@ constexpr float kOffMeshCorner = 1.0f;
 }  // namespace
 
 struct NavMeshAgent::Impl {
-    dtPathCorridor corridor;
+    NavAgentCorridor corridor;
 };
 
-NavMeshAgent::NavMeshAgent() : impl_(std::make_unique<Impl>()) {
-    // The corridor's polygon list is allocated here, once, not while planning.
-    impl_->corridor.init(nav_detail::kMaxPathPolys);
-}
+NavMeshAgent::NavMeshAgent() : impl_(std::make_unique<Impl>()) {}
 
 NavMeshAgent::~NavMeshAgent() = default;
 
@@ -120,9 +120,8 @@ void NavMeshAgent::Refresh() {
         return;
     }
     // Follow the agent along its corridor; if it has wandered off, plan from where it is.
-    NavMesh::Impl& m = mesh->impl();
-    impl_->corridor.movePosition(&position.x, m.query.get(), &m.filter);
-    const glm::vec3 onMesh = ToGlm(impl_->corridor.getPos());
+    impl_->corridor.Follow(*mesh, position);
+    const glm::vec3 onMesh = impl_->corridor.position();
     if (Distance2D(onMesh, position) > offPath && Distance2D(position, planFrom_) > offPath &&
         !Plan(position)) {
         path_.Clear();
@@ -145,37 +144,24 @@ bool NavMeshAgent::Plan(const glm::vec3& position) {
     if (mesh == nullptr) {
         return false;
     }
-    NavMesh::Impl& m = mesh->impl();
-    glm::vec3 start, end;
-    bool reachable = false;
-    const dtPolyRef startRef = m.NearestToAgent(position, start);
-    const dtPolyRef endRef =
-        startRef != 0 ? m.SnapDestination(startRef, requested_, end, reachable) : 0;
-    if (endRef == 0) {
-        return false;
-    }
-    destination_ = end;
     bool partial = false;
-    const int count = m.FindCorridor(startRef, start, endRef, end, partial, truncated_);
-    if (count == 0) {
+    if (!impl_->corridor.Plan(*mesh, position, requested_, destination_, partial, truncated_)) {
         return false;
     }
-    impl_->corridor.reset(startRef, &start.x);
-    impl_->corridor.setCorridor(&end.x, m.polys.data(), count);
-    status_ = partial || !reachable ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+    status_ = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
     planned_ = true;
     return true;
 }
 
 void NavMeshAgent::BuildCorners(const glm::vec3& position) {
     synced_ = position;
-    NavMesh::Impl& m = system_->activeMesh()->impl();
-    dtPathCorridor& corridor = impl_->corridor;
-    const glm::vec3 here = ToGlm(corridor.getPos());
+    NavMesh& mesh = *system_->activeMesh();
+    NavAgentCorridor& corridor = impl_->corridor;
+    const glm::vec3 here = corridor.position();
     // Off its ground (pressed against an obstacle, or coasted past the edge), the way leads
     // back onto the mesh first: the path starts where the agent really is.
     const bool off = Distance2D(position, here) > kOffMeshCorner;
-    if (Distance2D(here, ToGlm(corridor.getTarget())) <= stoppingDistance) {
+    if (Distance2D(here, corridor.target()) <= stoppingDistance) {
         // The search limits cut the way short: go on from here, once per arrival.
         if (truncated_ && Distance2D(position, planFrom_) > stoppingDistance && Plan(position)) {
             BuildCorners(position);
@@ -189,17 +175,12 @@ void NavMeshAgent::BuildCorners(const glm::vec3& position) {
         path_.Add(here);
         return;
     }
-    const int count =
-        corridor.findCorners(m.cornerVerts.data(), m.cornerFlags.data(), m.cornerRefs.data(),
-                             kMaxPathCorners - (off ? 2 : 1), m.query.get(), &m.filter);
     path_.Clear(status_);
     if (off) {
         path_.Add(position);
     }
     path_.Add(here);
-    for (int i = 0; i < count; ++i) {
-        path_.Add(ToGlm(&m.cornerVerts[static_cast<size_t>(i) * 3]));
-    }
+    corridor.AddCorners(mesh, kMaxPathCorners - (off ? 2 : 1), path_);
 }
 
 bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavMeshPath& out) {
@@ -241,8 +222,8 @@ bool NavMeshAgent::isOnNavMesh() {
     const NavAgentSettings& agent = mesh->agent();
     const glm::vec3 position = transform().position();
     glm::vec3 onMesh;
-    return mesh->impl().Nearest(position, glm::vec3(agent.radius, agent.height, agent.radius),
-                                onMesh) != 0 &&
+    return NavAgentCorridor::Nearest(*mesh, position,
+                                     glm::vec3(agent.radius, agent.height, agent.radius), onMesh) &&
            Distance2D(onMesh, position) <= agent.radius;
 }
 
