@@ -15,13 +15,13 @@ constexpr int kHeight = 108;
 
 // Smoke and dust (alpha-blended) and fire and flashes (additive), crossing each other in
 // front of the camera, several of each kind.
-struct EmitterSpec {
+struct EmitterSetup {
     const char* name;
     glm::vec3 position;
     glm::vec4 color;
     bool additive;
 };
-constexpr EmitterSpec kEmitters[] = {
+constexpr EmitterSetup kEmitters[] = {
     {"Smoke", {-1.5f, 0.5f, 0.0f}, {0.6f, 0.6f, 0.62f, 0.7f}, false},
     {"Flash", {-0.5f, 0.8f, 0.3f}, {1.0f, 0.7f, 0.2f, 0.8f}, true},
     {"Dust", {0.0f, 0.3f, -0.2f}, {0.58f, 0.5f, 0.4f, 0.6f}, false},
@@ -29,15 +29,15 @@ constexpr EmitterSpec kEmitters[] = {
     {"Exhaust", {1.6f, 0.4f, 0.2f}, {0.3f, 0.3f, 0.3f, 0.8f}, false},
 };
 
-ParticleSystem* AddEmitter(World& world, const EmitterSpec& spec, int layer = 0) {
-    auto* ps = Spawn<ParticleSystem>(world, spec.name, spec.position, {-90, 0, 0});
+ParticleSystem* AddEmitter(World& world, const EmitterSetup& setup, int layer = 0) {
+    auto* ps = Spawn<ParticleSystem>(world, setup.name, setup.position, {-90, 0, 0});
     ps->gameObject().SetLayer(layer);
     ps->rateOverTime = 40.0f;
     ps->startLifetime = 1.5f;
     ps->startSpeed = 1.0f;
     ps->startSize = 0.8f;
-    ps->startColor = spec.color;
-    ps->additive = spec.additive;
+    ps->startColor = setup.color;
+    ps->additive = setup.additive;
     ps->maxParticles = 100;
     return ps;
 }
@@ -48,8 +48,8 @@ ParticleSystem* AddEmitter(World& world, const EmitterSpec& spec, int layer = 0)
 TEST(ParticleBatcher, GroupsQuadsByKindInSystemOrderAndSkipsHiddenLayers) {
     World world;
     std::vector<ParticleSystem*> systems;
-    for (const EmitterSpec& spec : kEmitters) {
-        systems.push_back(AddEmitter(world, spec));
+    for (const EmitterSetup& setup : kEmitters) {
+        systems.push_back(AddEmitter(world, setup));
     }
     systems.push_back(AddEmitter(world, {"Hidden", {0, 0, 0}, {1, 0, 0, 1}, false}, 5));
     systems.push_back(AddEmitter(world, {"Empty", {0, 0, 0}, {0, 1, 0, 1}, true}));
@@ -123,9 +123,9 @@ TEST(ParticleBatchPicture, BatchedParticlesLookTheSameAsDrawnOneByOne) {
     // the smoke too; within each kind they cross in the order made.
     std::vector<ParticleSystem*> systems;
     for (const bool additive : {false, true}) {
-        for (const EmitterSpec& spec : kEmitters) {
-            if (spec.additive == additive) {
-                systems.push_back(AddEmitter(world, spec));
+        for (const EmitterSetup& setup : kEmitters) {
+            if (setup.additive == additive) {
+                systems.push_back(AddEmitter(world, setup));
             }
         }
     }
