@@ -316,7 +316,9 @@ mkdir -p "$tree"
 bake_navmeshes
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # The launcher keeps precompiled headers out of the cache, as the native builds do.
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh"
+        -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/ccache-launch.sh")
     export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
