@@ -120,7 +120,9 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     engine::UiDrawList list;
     t.ui->BuildOverlay(list, 800, 600);
     // Back to front: the shadow, the outline (radius 30), the fill inside it (radius 26).
-    ASSERT_EQ(list.commands.size(), 3u);
+    // The opaque fill hides the middles of the two layers under it, and its own middle is
+    // drawn without the image.
+    ASSERT_EQ(list.commands.size(), 4u);
     const engine::UiImage* shadow = list.commands[0].image;
     const engine::UiImage* outline = list.commands[1].image;
     const engine::UiImage* mask = list.commands[2].image;
@@ -128,7 +130,11 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     ASSERT_NE(outline, nullptr);
     ASSERT_NE(mask, nullptr);
     EXPECT_NE(outline, mask);
-    EXPECT_EQ(list.commands[2].indexCount, 9u * 6u);
+    EXPECT_EQ(list.commands[0].indexCount, 8u * 6u);
+    EXPECT_EQ(list.commands[1].indexCount, 8u * 6u);
+    EXPECT_EQ(list.commands[2].indexCount, 8u * 6u);
+    EXPECT_EQ(list.commands[3].image, nullptr);
+    EXPECT_EQ(list.commands[3].indexCount, 6u);
 
     // The mask's soft edge lies outside the shape: the quads reach a little past the
     // rectangle, and the shape edge lands on it (checked through the margin texels).
@@ -152,12 +158,20 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     EXPECT_GT(top, 0.75f);
     EXPECT_LT(bottom, 0.45f);
 
-    // Fading the panel's group fades every part of it.
+    // Fading the panel's group fades every part of it, and what lies under the fill shows
+    // through again: each layer gets its middle back.
     object.AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
     engine::UiDrawList faded;
     t.ui->BuildOverlay(faded, 800, 600);
     for (const auto& v : faded.vertices) {
         EXPECT_LE(v.color.a, 0.5f + 1e-5f);
+    }
+    ASSERT_EQ(faded.commands.size(), 6u);
+    for (size_t i = 0; i < 6; i += 2) {
+        EXPECT_NE(faded.commands[i].image, nullptr) << i;
+        EXPECT_EQ(faded.commands[i].indexCount, 8u * 6u) << i;
+        EXPECT_EQ(faded.commands[i + 1].image, nullptr) << i;
+        EXPECT_EQ(faded.commands[i + 1].indexCount, 6u) << i;
     }
 }
 
