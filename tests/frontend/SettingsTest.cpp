@@ -20,9 +20,15 @@ const std::string kRows = kSettings + "/Card";
 class SettingsTest : public MenuFixture {
   protected:
     QualityManager& Quality() const { return *GameRoot::Instance->QualityManager(); }
+    // Bloom where this device's High level affords it (not on a software rasteriser).
+    bool Bloom() const {
+        return DefaultQualitySettings(engine::RenderQuality::High, renderer->softwareRendering())
+            .bloom;
+    }
     bool High() const {
         return renderer->quality() == engine::RenderQuality::High &&
-               renderer->qualitySettings().bloom && renderer->settings().fog &&
+               Quality().volume->isActiveAndEnabled() &&
+               renderer->qualitySettings().bloom == Bloom() && renderer->settings().fog &&
                Quality().quality() == QualityType::High;
     }
     bool Low() const {
@@ -101,10 +107,11 @@ TEST_F(SettingsTest, ARendererHeldAtALevelWithoutBloomKeepsItOffAtHighQuality) {
     renderer->HoldQuality(0);  // measuring low quality whatever the settings say
     Quality().SetQuality(QualityType::High);
     EXPECT_EQ(renderer->quality(), engine::RenderQuality::Low);
+    EXPECT_TRUE(Quality().volume->isActiveAndEnabled());
     EXPECT_FALSE(renderer->qualitySettings().bloom);
     renderer->HoldQuality(2);
     Quality().SetQuality(QualityType::High);
-    EXPECT_TRUE(renderer->qualitySettings().bloom);
+    EXPECT_EQ(renderer->qualitySettings().bloom, Bloom());
     Quality().SetQuality(QualityType::Low);
     EXPECT_FALSE(renderer->qualitySettings().bloom);
 }

@@ -35,9 +35,11 @@ QualitySettings DefaultQualitySettings(RenderQuality level, bool softwareRendere
     if (softwareRenderer && level == RenderQuality::High) {
         // Measured on a software rasteriser: multisampling alone costs more than the rest
         // of the frame, a 2048 shadow map a third of it, four shadow lookups and sunlight
-        // per pixel a sixth each; what stays (shadows, fog, bloom) is affordable. Drawing
-        // at three quarters saves less than scaling up costs, except in crowded views.
+        // per pixel a sixth each, and bloom's blend over the whole window a seventh; what
+        // stays (shadows, fog, trilinear filtering) is affordable. Drawing at three
+        // quarters saves less than scaling up costs, except in crowded views.
         q.msaaSamples = 0;
+        q.bloom = false;
         q.shadowMapSize = 1024;
         q.shadowTaps = 1;
         q.pixelLighting = false;

@@ -128,8 +128,7 @@ void Renderer::HoldQuality(int level) {
 }
 
 void Renderer::SetBloom(bool on) {
-    const bool allowed = heldLevel_ < 0 || DefaultQualitySettings(quality_, software_).bloom;
-    qualitySettings_.bloom = on && allowed;
+    qualitySettings_.bloom = on && DefaultQualitySettings(quality_, software_).bloom;
 }
 
 bool Renderer::PrepareShaders() {

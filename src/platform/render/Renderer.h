@@ -85,8 +85,8 @@ class Renderer : public WorldSystem {
     /// Keeps every later SetQuality at `level`, whatever the game's settings ask (for
     /// measuring one level through the whole game); a negative level lets go.
     void HoldQuality(int level);
-    /// Turns the bloom of a post-processing volume on or off; a held level that has no
-    /// bloom of its own keeps it off.
+    /// Turns the bloom of a post-processing volume on or off; a level that has no bloom
+    /// on this device (any level but High, or High on a software rasteriser) keeps it off.
     void SetBloom(bool on);
     /// The settings in use; changes apply from the next frame.
     QualitySettings& qualitySettings() { return qualitySettings_; }

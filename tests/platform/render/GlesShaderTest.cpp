@@ -17,6 +17,7 @@ TEST(GlesShaderTest, AllProgramsBuildAndDrawInOpenGles3) {
     Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(context.get()));
     ASSERT_TRUE(renderer.hasGraphics()) << "a shader failed to build under GLSL ES 3.00";
     renderer.SetQuality(2);
+    renderer.qualitySettings().bloom = true;  // off at High on a software rasteriser
     renderer.settings().fog = true;
     Spawn<Camera>(world, "Cam", {0, 3, -8}, {15, 0, 0})->gameObject().SetTag("MainCamera");
     Spawn<Light>(world, "Sun", {0, 5, 0}, {50, 30, 0});
