@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ struct Menu {
     engine::Renderer* renderer = nullptr;
     engine::UiSystem* ui = nullptr;
 
-    explicit Menu(bool high) {
+    explicit Menu(bool high, bool selection = true) {
         SetUpGameTypes();
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         std::string error;
@@ -62,8 +64,10 @@ struct Menu {
         for (int i = 0; i < 10; ++i) {
             world->Frame(kFrame);
         }
-        ui->Click("Canvas/StartMenu/Play");
-        ui->Click("Canvas/ChooseMenu/Upgrade");
+        if (selection) {
+            ui->Click("Canvas/StartMenu/Play");
+            ui->Click("Canvas/ChooseMenu/Upgrade");
+        }
         // The camera has glided to the selection view, the panel is open, shaders are built.
         for (int i = 0; i < 120; ++i) {
             world->Frame(kFrame);
@@ -89,8 +93,25 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Screen pixels the overlay's triangles cover, with an image and without: what a software
+// rasteriser pays for (overlaps counted once per layer).
+void CountCoverage(const engine::UiDrawList& list, double& textured, double& plain) {
+    textured = plain = 0.0;
+    for (const engine::UiDrawCommand& c : list.commands) {
+        double area = 0.0;
+        for (uint32_t i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
+            const glm::vec2 a = list.vertices[list.indices[i]].position;
+            const glm::vec2 b = list.vertices[list.indices[i + 1]].position;
+            const glm::vec2 d = list.vertices[list.indices[i + 2]].position;
+            area += 0.5 * std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y));
+        }
+        (c.image != nullptr ? textured : plain) += area;
+    }
+}
+
+// Arg: 0 the title screen, 1 the tank selection with its upgrade panel open.
 void BM_MenuOverlay(benchmark::State& state) {
-    Menu menu(true);
+    Menu menu(true, state.range(0) != 0);
     if (!menu.world) {
         state.SkipWithError("no offscreen rendering here");
         return;
@@ -100,10 +121,16 @@ void BM_MenuOverlay(benchmark::State& state) {
         menu.ui->BuildOverlay(list, 1280, 720);
         benchmark::DoNotOptimize(list.vertices.data());
     }
+    state.SetLabel(state.range(0) != 0 ? "selection" : "title screen");
     state.counters["vertices"] = static_cast<double>(list.vertices.size());
     state.counters["commands"] = static_cast<double>(list.commands.size());
+    double textured = 0.0;
+    double plain = 0.0;
+    CountCoverage(list, textured, plain);
+    state.counters["texturedPixels"] = textured;
+    state.counters["plainPixels"] = plain;
 }
-BENCHMARK(BM_MenuOverlay)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MenuOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -32,6 +32,38 @@ struct Fill {
     bool opaque = false;
 };
 
+// Adds a shape sprite nine-sliced over [lo, hi] with `border` local units and `uv` of the
+// image at each corner: its opaque middle and inner edges without the image, or not at
+// all where the opaque `cover` drawn later hides them.
+void AddShape(UiDrawContext& context, const UiLayout& layout, const SlicedSprite& s,
+              const glm::vec2& lo, const glm::vec2& hi, float border, float uv,
+              const glm::vec4& bottom, const glm::vec4& top, const Fill* cover, float pixels) {
+    const Middle open = s.plainMiddle ? Middle::Plain : Middle::Image;
+    Middle middle = open;
+    Middle edges = Middle::Plain;
+    const float rim = s.rim > 0 ? static_cast<float>(s.rim) / static_cast<float>(s.border) : 0.0f;
+    if (cover != nullptr && cover->opaque) {
+        const glm::vec4 b = UiMeshBuilder::FitBorder(lo, hi, glm::vec4(border));
+        auto hidden = [&](const glm::vec2& a, const glm::vec2& c) {
+            return a.x >= c.x || a.y >= c.y ||
+                   Covers(cover->lo, cover->hi, cover->radius, 1.0f / pixels, a, c);
+        };
+        if (hidden({lo.x + b.x, lo.y + b.y}, {hi.x - b.z, hi.y - b.w})) {
+            middle = Middle::Hidden;
+        }
+        // The four inner edge strips, between the rim and the middle.
+        const glm::vec4 in = b * rim;
+        if (rim > 0.0f && hidden({lo.x + b.x, lo.y + in.y}, {hi.x - b.z, lo.y + b.y}) &&
+            hidden({lo.x + b.x, hi.y - b.w}, {hi.x - b.z, hi.y - in.w}) &&
+            hidden({lo.x + in.x, lo.y + b.y}, {lo.x + b.x, hi.y - b.w}) &&
+            hidden({hi.x - b.z, lo.y + b.y}, {hi.x - in.z, hi.y - b.w})) {
+            edges = Middle::Hidden;
+        }
+    }
+    context.mesh.AddNineSlice(s.image, layout, lo, hi, glm::vec4(border), glm::vec4(uv), bottom,
+                              top, middle, open == Middle::Plain ? rim : 0.0f, edges);
+}
+
 // Adds a rounded rectangle [lo, hi] of corner radius `radius` (local units); `pixels` is
 // screen pixels per local unit. Its middle is left out where `cover` hides it.
 void AddRounded(UiDrawContext& context, const UiLayout& layout, glm::vec2 lo, glm::vec2 hi,
@@ -57,14 +89,8 @@ void AddRounded(UiDrawContext& context, const UiLayout& layout, glm::vec2 lo, gl
     const float h = size.y + 2.0f * margin;
     const glm::vec4 grownBottom = bottom + (top - bottom) * (-margin / size.y);
     const glm::vec4 grownTop = bottom + (top - bottom) * ((h - margin) / size.y);
-    Middle middle = s.plainMiddle ? Middle::Plain : Middle::Image;
-    if (cover != nullptr && cover->opaque &&
-        Covers(cover->lo, cover->hi, cover->radius, 1.0f / pixels, lo + glm::vec2(radius),
-               hi - glm::vec2(radius))) {
-        middle = Middle::Hidden;
-    }
-    context.mesh.AddNineSlice(s.image, layout, lo - glm::vec2(margin), hi + glm::vec2(margin),
-                              glm::vec4(border), glm::vec4(uv), grownBottom, grownTop, middle);
+    AddShape(context, layout, s, lo - glm::vec2(margin), hi + glm::vec2(margin), border, uv,
+             grownBottom, grownTop, cover, pixels);
 }
 
 }  // namespace
@@ -112,13 +138,7 @@ void Panel::Populate(UiDrawContext& context, const UiLayout& layout, const glm::
         const float uv = static_cast<float>(s.border) / static_cast<float>(s.size);
         const glm::vec2 lo = layout.min + shadowOffset - glm::vec2(margin);
         const glm::vec2 hi = layout.max + shadowOffset + glm::vec2(margin);
-        Middle middle = s.plainMiddle ? Middle::Plain : Middle::Image;
-        if (fill.opaque && Covers(fill.lo, fill.hi, fill.radius, 1.0f / pixels,
-                                  lo + glm::vec2(border), hi - glm::vec2(border))) {
-            middle = Middle::Hidden;
-        }
-        context.mesh.AddNineSlice(s.image, layout, lo, hi, glm::vec4(border), glm::vec4(uv), shadow,
-                                  shadow, middle);
+        AddShape(context, layout, s, lo, hi, border, uv, shadow, shadow, &fill, pixels);
     }
 
     if (outlined) {

@@ -67,6 +67,24 @@ bool PlainMiddle(const UiImage& image, int border) {
     return true;
 }
 
+// See SlicedSprite::rim: the middle row scanned from the middle outwards.
+int Rim(const UiImage& image, int border) {
+    int first = border + 1;
+    for (int x = border; x >= 0; --x) {
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(border) * image.width + x) * 4];
+        if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) {
+            break;
+        }
+        first = x;
+    }
+    return first + 1 < border ? first + 1 : 0;
+}
+
+void Describe(SlicedSprite& s) {
+    s.plainMiddle = PlainMiddle(*s.image, s.border);
+    s.rim = s.plainMiddle ? Rim(*s.image, s.border) : 0;
+}
+
 }  // namespace
 
 const SlicedSprite& ShapeSprites::RoundedRect(int radius) {
@@ -80,8 +98,8 @@ const SlicedSprite& ShapeSprites::RoundedRect(int radius) {
         const int size = 2 * border + 1;
         entry.image = Paint(size, static_cast<float>(radius) + 0.5f, static_cast<float>(radius),
                             [](float d) { return 0.5f - d; });
-        entry.sprite = {
-            entry.image.get(), border, margin, radius, size, PlainMiddle(*entry.image, border)};
+        entry.sprite = {entry.image.get(), border, margin, radius, size};
+        Describe(entry.sprite);
     }
     return entry.sprite;
 }
@@ -102,8 +120,8 @@ const SlicedSprite& ShapeSprites::SoftShadow(int radius, int blur) {
                                 const float t = std::clamp(0.5f - 0.5f * d / b, 0.0f, 1.0f);
                                 return t * t * (3.0f - 2.0f * t);
                             });
-        entry.sprite = {
-            entry.image.get(), border, margin, radius, size, PlainMiddle(*entry.image, border)};
+        entry.sprite = {entry.image.get(), border, margin, radius, size};
+        Describe(entry.sprite);
     }
     return entry.sprite;
 }

@@ -25,6 +25,9 @@ struct SlicedSprite {
     /// The middle texel and all its neighbours are opaque white: the stretched middle can
     /// be drawn without the image.
     bool plainMiddle = false;
+    /// Texels from the image's edge to where its middle row (and column) turn opaque white
+    /// for good, plus one: past it an edge strip needs the image no more (0: nowhere).
+    int rim = 0;
 };
 
 /// Rounded-rectangle masks and soft shadows drawn in code, white with the shape in alpha,

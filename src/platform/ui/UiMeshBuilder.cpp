@@ -50,66 +50,80 @@ void UiMeshBuilder::AddQuad(const UiImage* image, const std::array<glm::vec2, 4>
     AddTriangle(bl, tr, br);
 }
 
+glm::vec4 UiMeshBuilder::FitBorder(const glm::vec2& lo, const glm::vec2& hi,
+                                   const glm::vec4& border) {
+    const glm::vec2 size = hi - lo;
+    glm::vec4 b = glm::max(border, glm::vec4(0.0f));
+    if (b.x + b.z > size.x) {
+        const float k = size.x / (b.x + b.z);
+        b.x *= k;
+        b.z *= k;
+    }
+    if (b.y + b.w > size.y) {
+        const float k = size.y / (b.y + b.w);
+        b.y *= k;
+        b.w *= k;
+    }
+    return b;
+}
+
 void UiMeshBuilder::AddNineSlice(const UiImage* image, const UiLayout& layout, const glm::vec2& lo,
                                  const glm::vec2& hi, const glm::vec4& border,
                                  const glm::vec4& uvBorder, const glm::vec4& bottom,
-                                 const glm::vec4& top, Middle middle) {
+                                 const glm::vec4& top, Middle middle, float rim, Middle edges) {
     const glm::vec2 size = hi - lo;
     if (size.x <= 0.0f || size.y <= 0.0f) {
         return;
     }
-    // Borders wider than the rectangle shrink in proportion, so opposite corners meet.
-    float left = std::max(0.0f, border.x);
-    float right = std::max(0.0f, border.z);
-    float below = std::max(0.0f, border.y);
-    float above = std::max(0.0f, border.w);
-    if (left + right > size.x) {
-        const float k = size.x / (left + right);
-        left *= k;
-        right *= k;
-    }
-    if (below + above > size.y) {
-        const float k = size.y / (below + above);
-        below *= k;
-        above *= k;
-    }
-    const float xs[4] = {lo.x, lo.x + left, hi.x - right, hi.x};
-    const float ys[4] = {lo.y, lo.y + below, hi.y - above, hi.y};
+    const glm::vec4 b = FitBorder(lo, hi, border);
+    // Six lines each way: the outer edge, the end of the rim, the end of the border. Without
+    // a rim the rim band is the whole border and the lines between meet.
+    const float r = rim > 0.0f && rim < 1.0f ? rim : 1.0f;
+    const float xs[6] = {lo.x, lo.x + b.x * r, lo.x + b.x, hi.x - b.z, hi.x - b.z * r, hi.x};
+    const float ys[6] = {lo.y, lo.y + b.y * r, lo.y + b.y, hi.y - b.w, hi.y - b.w * r, hi.y};
     // Image rows run top to bottom: v = 1 at the bottom edge.
-    const float us[4] = {0.0f, uvBorder.x, 1.0f - uvBorder.z, 1.0f};
-    const float vs[4] = {1.0f, 1.0f - uvBorder.y, uvBorder.w, 0.0f};
+    const float us[6] = {0.0f, uvBorder.x * r, uvBorder.x, 1.0f - uvBorder.z, 1.0f - uvBorder.z * r,
+                         1.0f};
+    const float vs[6] = {1.0f,       1.0f - uvBorder.y * r, 1.0f - uvBorder.y,
+                         uvBorder.w, uvBorder.w * r,        0.0f};
     UseImage(image);
-    uint32_t index[4][4];
-    for (int row = 0; row < 4; ++row) {
+    uint32_t index[6][6];
+    for (int row = 0; row < 6; ++row) {
         const float t = (ys[row] - lo.y) / size.y;
         const glm::vec4 color = bottom + (top - bottom) * t;
-        for (int col = 0; col < 4; ++col) {
+        for (int col = 0; col < 6; ++col) {
             index[row][col] =
                 AddVertex(layout.ToScreen({xs[col], ys[row]}), {us[col], vs[row]}, color);
         }
     }
-    auto slice = [&](int row, int col) {
+    auto cell = [&](int row, int col) {
         if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) {
             return;  // a slice shrunk to nothing
         }
         AddTriangle(index[row][col], index[row + 1][col], index[row + 1][col + 1]);
         AddTriangle(index[row][col], index[row + 1][col + 1], index[row][col + 1]);
     };
-    // The edges first, then the middle, which may go without the image.
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            if (row != 1 || col != 1) {
-                slice(row, col);
+    // The middle and the inner parts of the edge strips form a cross; the corners and the
+    // rims around it need the image and go first, then what else uses it, then the rest.
+    auto mode = [&](int row, int col) {
+        if (row == 2 && col == 2) {
+            return middle;
+        }
+        const bool cross = (col == 2 && row >= 1 && row <= 3) || (row == 2 && col >= 1 && col <= 3);
+        return cross ? edges : Middle::Image;
+    };
+    for (const Middle pass : {Middle::Image, Middle::Plain}) {
+        if (pass == Middle::Plain && image != nullptr) {
+            UseImage(nullptr);
+        }
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                if (mode(row, col) == pass) {
+                    cell(row, col);
+                }
             }
         }
     }
-    if (middle == Middle::Hidden) {
-        return;
-    }
-    if (middle == Middle::Plain && image != nullptr) {
-        UseImage(nullptr);
-    }
-    slice(1, 1);
 }
 
 }  // namespace engine

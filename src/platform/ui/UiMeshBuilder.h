@@ -42,10 +42,17 @@ class UiMeshBuilder {
     /// Adds a nine-sliced rectangle [lo, hi] (local units of `layout`): the corners keep
     /// `border` local units (left, bottom, right, top; shrunk to fit) and show the image's
     /// corners up to `uvBorder` (fractions of the image, same order); the edges and the
-    /// middle stretch. The colour runs from `bottom` at lo.y to `top` at hi.y.
+    /// middle stretch. The colour runs from `bottom` at lo.y to `top` at hi.y; `middle` says
+    /// how the middle is drawn. With `rim` > 0, only that share of each border next to the
+    /// image's edge needs the image along the edges: the inner rest of the four edge strips
+    /// is drawn as `edges` says (the image must be opaque white there).
     void AddNineSlice(const UiImage* image, const UiLayout& layout, const glm::vec2& lo,
                       const glm::vec2& hi, const glm::vec4& border, const glm::vec4& uvBorder,
-                      const glm::vec4& bottom, const glm::vec4& top, Middle middle = Middle::Image);
+                      const glm::vec4& bottom, const glm::vec4& top, Middle middle = Middle::Image,
+                      float rim = 0.0f, Middle edges = Middle::Plain);
+    /// The borders (left, bottom, right, top) AddNineSlice uses for [lo, hi]: borders
+    /// wider than the rectangle shrink in proportion, so opposite corners meet.
+    static glm::vec4 FitBorder(const glm::vec2& lo, const glm::vec2& hi, const glm::vec4& border);
     /// The list being filled.
     UiDrawList& list() { return list_; }
 

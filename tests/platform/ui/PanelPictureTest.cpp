@@ -50,23 +50,32 @@ TEST_F(PanelPictureTest, APlainMiddleMatchesTheImagesWhiteMiddle) {
     engine::ShapeSprites shapes;
     const engine::SlicedSprite& s = shapes.RoundedRect(16);
     ASSERT_TRUE(s.plainMiddle);
+    ASSERT_GT(s.rim, 0);
+    ASSERT_LT(s.rim, s.border);
+    const float rim = static_cast<float>(s.rim) / static_cast<float>(s.border);
     engine::UiLayout layout;
     layout.toScreen = glm::mat3(1.0f);
     ListOverlay overlay;
     renderer->SetOverlaySource(&overlay);
     const float uv = static_cast<float>(s.border) / static_cast<float>(s.size);
-    auto draw = [&](UiMeshBuilder::Middle middle) {
-        overlay.list.Clear();
-        UiMeshBuilder mesh(overlay.list);
-        mesh.AddNineSlice(s.image, layout, {20, 20}, {300, 180}, glm::vec4(17.0f), glm::vec4(uv),
-                          {0.9f, 0.3f, 0.1f, 0.8f}, {0.2f, 0.6f, 1.0f, 0.8f}, middle);
-        return Draw();
-    };
-    const engine::test::Frame withImage = draw(UiMeshBuilder::Middle::Image);
-    const engine::test::Frame plain = draw(UiMeshBuilder::Middle::Plain);
-    EXPECT_EQ(overlay.list.commands.size(), 2u);
-    EXPECT_EQ(engine::test::Compare(withImage, plain, 1).pixels, 0);
-    EXPECT_GT(plain.At(160, 100).b, 0.3f) << "the middle is drawn";
+    // A wide rectangle and a pill whose borders shrink to meet.
+    for (const glm::vec2 hi : {glm::vec2(300, 180), glm::vec2(300, 44)}) {
+        auto draw = [&](UiMeshBuilder::Middle middle, float share) {
+            overlay.list.Clear();
+            UiMeshBuilder mesh(overlay.list);
+            mesh.AddNineSlice(s.image, layout, {20, 20}, hi, glm::vec4(17.0f), glm::vec4(uv),
+                              {0.9f, 0.3f, 0.1f, 0.8f}, {0.2f, 0.6f, 1.0f, 0.8f}, middle, share);
+            return Draw();
+        };
+        const engine::test::Frame withImage = draw(UiMeshBuilder::Middle::Image, 0.0f);
+        const engine::test::Frame plain = draw(UiMeshBuilder::Middle::Plain, 0.0f);
+        EXPECT_EQ(overlay.list.commands.size(), 2u);
+        const engine::test::Frame rims = draw(UiMeshBuilder::Middle::Plain, rim);
+        EXPECT_EQ(overlay.list.commands.size(), 2u);
+        EXPECT_EQ(engine::test::Compare(withImage, plain, 1).pixels, 0) << hi.y;
+        EXPECT_EQ(engine::test::Compare(withImage, rims, 1).pixels, 0) << hi.y;
+        EXPECT_GT(rims.Luma(160, 30), 0.2f) << "the middle is drawn";
+    }
 }
 
 TEST_F(PanelPictureTest, MiddlesUnderAnOpaqueFillAreLeftOutWithoutHoles) {

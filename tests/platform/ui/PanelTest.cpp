@@ -85,14 +85,26 @@ TEST(NineSliceTest, CornersKeepTheirSizeAndTheGradientRunsBottomToTop) {
     engine::UiLayout layout;  // local units are pixels
     mesh.AddNineSlice(nullptr, layout, {0, 0}, {200, 100}, glm::vec4(10.0f), glm::vec4(0.25f),
                       glm::vec4(0, 0, 0, 1), glm::vec4(1, 1, 1, 1));
-    ASSERT_EQ(list.vertices.size(), 16u);
+    // A grid of six lines each way (a border's rim line meets its inner line without a rim).
+    ASSERT_EQ(list.vertices.size(), 36u);
     EXPECT_EQ(list.indices.size(), 9u * 6u);
     EXPECT_FLOAT_EQ(list.vertices[1].position.x, 10.0f);  // first corner column
-    EXPECT_FLOAT_EQ(list.vertices[2].position.x, 190.0f);
+    EXPECT_FLOAT_EQ(list.vertices[3].position.x, 190.0f);
     EXPECT_FLOAT_EQ(list.vertices[1].uv.x, 0.25f);
     EXPECT_FLOAT_EQ(list.vertices[0].color.r, 0.0f);
-    EXPECT_FLOAT_EQ(list.vertices[12].color.r, 1.0f);
-    EXPECT_NEAR(list.vertices[4].color.r, 0.1f, 1e-6f);  // second row at y = 10 of 100
+    EXPECT_FLOAT_EQ(list.vertices[30].color.r, 1.0f);
+    EXPECT_NEAR(list.vertices[6].color.r, 0.1f, 1e-6f);  // second row at y = 10 of 100
+
+    // With a rim, the edge strips split where the rim ends, in place and in the image.
+    list.Clear();
+    engine::UiMeshBuilder rimmed(list);
+    rimmed.AddNineSlice(nullptr, layout, {0, 0}, {200, 100}, glm::vec4(10.0f), glm::vec4(0.25f),
+                        glm::vec4(1.0f), glm::vec4(1.0f), engine::UiMeshBuilder::Middle::Plain,
+                        0.4f);
+    EXPECT_FLOAT_EQ(list.vertices[1].position.x, 4.0f);
+    EXPECT_FLOAT_EQ(list.vertices[1].uv.x, 0.1f);
+    EXPECT_FLOAT_EQ(list.vertices[4].position.x, 196.0f);
+    EXPECT_EQ(list.indices.size(), 25u * 6u);
 
     // Borders wider than the rectangle shrink so the corners meet, with no slivers.
     list.Clear();
@@ -120,21 +132,24 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     engine::UiDrawList list;
     t.ui->BuildOverlay(list, 800, 600);
     // Back to front: the shadow, the outline (radius 30), the fill inside it (radius 26).
-    // The opaque fill hides the middles of the two layers under it, and its own middle is
-    // drawn without the image.
-    ASSERT_EQ(list.commands.size(), 4u);
+    // Each layer draws its corners and rims with its image, then the opaque inside of its
+    // middle cross (the middle and four inner edge strips) without it. The opaque fill
+    // hides the middles of the two layers under it; their inner edges, outside the fill,
+    // stay.
+    ASSERT_EQ(list.commands.size(), 6u);
     const engine::UiImage* shadow = list.commands[0].image;
-    const engine::UiImage* outline = list.commands[1].image;
-    const engine::UiImage* mask = list.commands[2].image;
+    const engine::UiImage* outline = list.commands[2].image;
+    const engine::UiImage* mask = list.commands[4].image;
     ASSERT_NE(shadow, nullptr);
     ASSERT_NE(outline, nullptr);
     ASSERT_NE(mask, nullptr);
     EXPECT_NE(outline, mask);
-    EXPECT_EQ(list.commands[0].indexCount, 8u * 6u);
-    EXPECT_EQ(list.commands[1].indexCount, 8u * 6u);
-    EXPECT_EQ(list.commands[2].indexCount, 8u * 6u);
-    EXPECT_EQ(list.commands[3].image, nullptr);
-    EXPECT_EQ(list.commands[3].indexCount, 6u);
+    for (size_t i : {1, 3, 5}) {
+        EXPECT_EQ(list.commands[i].image, nullptr) << i;
+    }
+    EXPECT_EQ(list.commands[1].indexCount, 4u * 6u);
+    EXPECT_EQ(list.commands[3].indexCount, 4u * 6u);
+    EXPECT_EQ(list.commands[5].indexCount, 5u * 6u);
 
     // The mask's soft edge lies outside the shape: the quads reach a little past the
     // rectangle, and the shape edge lands on it (checked through the margin texels).
@@ -150,8 +165,8 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     // The inner fill's top vertices carry the colour, its bottom ones the gradient.
     float top = 0.0f;
     float bottom = 1.0f;
-    for (uint32_t i = 0; i < list.commands[2].indexCount; ++i) {
-        const engine::UiVertex& v = list.vertices[list.indices[list.commands[2].firstIndex + i]];
+    for (uint32_t i = 0; i < list.commands[4].indexCount; ++i) {
+        const engine::UiVertex& v = list.vertices[list.indices[list.commands[4].firstIndex + i]];
         top = std::max(top, v.color.b);
         bottom = std::min(bottom, v.color.b);
     }
@@ -169,9 +184,8 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     ASSERT_EQ(faded.commands.size(), 6u);
     for (size_t i = 0; i < 6; i += 2) {
         EXPECT_NE(faded.commands[i].image, nullptr) << i;
-        EXPECT_EQ(faded.commands[i].indexCount, 8u * 6u) << i;
         EXPECT_EQ(faded.commands[i + 1].image, nullptr) << i;
-        EXPECT_EQ(faded.commands[i + 1].indexCount, 6u) << i;
+        EXPECT_EQ(faded.commands[i + 1].indexCount, 5u * 6u) << i;
     }
 }
 
