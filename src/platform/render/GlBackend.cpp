@@ -671,7 +671,7 @@ LitFeatures GlBackend::Impl::FeaturesFor(const DrawKey& key, const Frame& f, boo
     l.texture = key.texture != nullptr;
     l.lit = key.lit;
     l.pixelLighting = f.quality.pixelLighting;
-    l.shadows = f.shadow.active;
+    l.shadows = f.shadow.active && key.receiveShadows;
     l.shadowTaps = f.quality.shadowTaps >= 4 ? 4 : 1;
     l.fog = f.settings.fog && f.quality.fog ? static_cast<int>(f.settings.fogMode) : 0;
     l.pointLights = points;

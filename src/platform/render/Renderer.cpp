@@ -437,7 +437,7 @@ void Renderer::CullDynamic(bool drawing) {
             // Opaque draws go front to back by their nearest point; blended ones back to
             // front by their centres.
             const float order = opaque ? std::max(0.0f, d - glm::length(b.extents)) : d;
-            DrawKey key = DrawKey::Of(mesh, material, r->receiveShadows);
+            DrawKey key = DrawKey::Of(mesh, material, r->receiveShadows && InShadowMap(b));
             key.mirrored = glm::determinant(glm::mat3(*model)) < 0.0f;
             const std::vector<MeshChunk>& chunks = mesh->chunks();
             if (!culling_ || chunks.empty()) {
@@ -456,7 +456,9 @@ void Renderer::CullDynamic(bool drawing) {
                 }
                 const float near =
                     std::max(0.0f, glm::length(box.center - v.position) - glm::length(box.extents));
-                if (key.indexCount > 0 && key.firstIndex + key.indexCount == chunk.firstIndex) {
+                const bool receives = r->receiveShadows && InShadowMap(box);
+                if (key.indexCount > 0 && key.firstIndex + key.indexCount == chunk.firstIndex &&
+                    key.receiveShadows == receives) {
                     key.indexCount += chunk.indexCount;
                     runOrder = std::min(runOrder, near);
                     continue;
@@ -466,6 +468,7 @@ void Renderer::CullDynamic(bool drawing) {
                 }
                 key.firstIndex = chunk.firstIndex;
                 key.indexCount = chunk.indexCount;
+                key.receiveShadows = receives;
                 runOrder = near;
             }
             if (key.indexCount > 0) {
@@ -534,12 +537,14 @@ void Renderer::CullStatic(bool drawing) {
         }
         for (const StaticBatcher::Batch& batch : cell.batches) {
             const uint32_t layerBit = 1u << batch.layer;
+            DrawKey key = batch.key;
+            key.receiveShadows = key.receiveShadows && InShadowMap(batch.bounds);
             for (size_t i = 0; i < views_.size(); ++i) {
                 const View& v = views_[i];
                 const float d = glm::length(batch.bounds.center - v.position);
                 if ((viewBits & (1u << i)) != 0 && (v.mask & layerBit) != 0 &&
                     Drawn(v, batch.bounds, d)) {
-                    queues_[i].opaque.Add(batch.key, kIdentity, glm::vec4(1.0f),
+                    queues_[i].opaque.Add(key, kIdentity, glm::vec4(1.0f),
                                           std::max(0.0f, d - glm::length(batch.bounds.extents)));
                 }
             }
@@ -572,6 +577,16 @@ void Renderer::DispatchVisibility(MeshRenderer& renderer, bool visible) {
             ComponentHooks::BecameInvisible(*c);
         }
     }
+}
+
+bool Renderer::InShadowMap(const Bounds& b) const {
+    if (!shadow_.active) {
+        return true;
+    }
+    // Grown by more than the receivers' normal offset into the map.
+    Bounds grown = b;
+    grown.extents += glm::vec3(4.0f * shadow_.texel + 0.25f);
+    return FrustumContains(shadow_.planes, grown);
 }
 
 void Renderer::Render(World& world) {

@@ -220,6 +220,9 @@ class Renderer : public WorldSystem {
     // The mesh drawn at `distance` (level of detail), or null when none is.
     const Mesh* MeshAt(const MeshRenderer& r, float distance) const;
     bool Drawn(const View& v, const Bounds& b, float distance) const;
+    // False for a box wholly outside this frame's shadow map: it draws the same without
+    // looking the map up.
+    bool InShadowMap(const Bounds& b) const;
     void NoteVisibility(MeshRenderer& r, bool visible);
     void DispatchVisibility(MeshRenderer& renderer, bool visible);
     template <class T>

@@ -138,6 +138,25 @@ TEST_F(ScreenshotTest, SceneLightingShadowFogSkyAndOverlay) {
     EXPECT_GT(std::filesystem::file_size(path), 100u);
 }
 
+TEST_F(ScreenshotTest, ABoxOutsideTheShadowMapLooksTheSameWithoutLookingItUp) {
+    // Far down the view and lit by the sun, with nothing casting on it: inside a wide shadow
+    // map it looks the map up and finds light; outside a narrow one it skips the lookup.
+    MeshRenderer* far = SpawnBox(world, {6, 2, 45}, glm::vec3(4), {0.7f, 0.6f, 0.5f, 1});
+    renderer->settings().fog = false;
+    renderer->settings().shadowDistance = 200.0f;
+    const Frame wide = Draw();
+    renderer->settings().shadowDistance = 12.0f;
+    const Frame narrow = Draw();
+    const glm::ivec2 p = Pixel(far->transform().position() + glm::vec3(0, 2, 0));
+    EXPECT_GT(wide.Luma(p.x, p.y), 0.3f) << "the top face in sunlight";
+    const glm::vec4 a = wide.At(p.x, p.y);
+    const glm::vec4 b = narrow.At(p.x, p.y);
+    EXPECT_NEAR(a.r, b.r, 1.5f / 255.0f);
+    EXPECT_NEAR(a.g, b.g, 1.5f / 255.0f);
+    EXPECT_NEAR(a.b, b.b, 1.5f / 255.0f);
+    EXPECT_EQ(renderer->stats().errors, 0);
+}
+
 TEST_F(ScreenshotTest, TextureOffsetScrollsTheTexture) {
     // A checker on a quad facing the camera: moving the offset by one cell swaps colours.
     auto* quad = Spawn<MeshRenderer>(world, "Quad", {0, 5, -5}, {15, 0, 0});
