@@ -26,6 +26,7 @@
 #include "platform/render/FreeCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/LayerTable.h"
@@ -101,10 +102,6 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
-    // The sound bank takes a quarter of a second to synthesise: it builds while the files
-    // load and the window opens, and is ready before anything that plays it is made.
-    engine::JoiningThread synth(
-        [] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
@@ -178,6 +175,12 @@ bool GameApp::Boot(std::string& error) {
     if (!CreateGraphics(error)) {
         return false;
     }
+    // The sound bank takes the better part of a second of processor time to synthesise: it
+    // builds while the services start, after the window shows its backdrop (on two cores it
+    // would hold the window back by a third of a second), and is ready before anything that
+    // plays it is made.
+    engine::JoiningThread synth(
+        [] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     // Services in frame order: physics in the steps; input, then the UI that routes it;
     // tweens after Update; drawing, then sound.
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
@@ -493,6 +496,9 @@ bool GameApp::CreateGraphics(std::string& error) {
         error = "cannot open a window (" + error + "); try --headless";
         return false;
     }
+    // The sky of the first scene at once, before shaders, meshes and sounds are made.
+    const engine::RenderSettings sky;
+    window->ShowBackdrop(sky.skyTopColor, sky.skyHorizonColor);
     window_ = window.get();
     graphics_ = std::move(window);
     if (!playback_ && !engine::Input::StartGamepads()) {
