@@ -588,6 +588,8 @@ int GameApp::RunWindowed() {
     });
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    const char* uncappedVar = std::getenv("TANKBATTLE_UNCAPPED");
+    const bool uncapped = uncappedVar != nullptr && std::string(uncappedVar) == "1";
     bool shotTaken = options_.screenshotFile.empty();
     for (int64_t frame = 0; !world.screen().quitRequested; ++frame) {
         if ((options_.frames && frame >= *options_.frames) ||
@@ -616,9 +618,9 @@ int GameApp::RunWindowed() {
             }
         }
         window.SwapBuffers();
-        // Without vsync a target frame rate holds the loop back.
+        // Without vsync a target frame rate holds the loop back (not while measuring).
         const int target = world.time().targetFrameRate();
-        if (target > 0) {
+        if (target > 0 && !uncapped) {
             std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / target));
         }
     }

@@ -231,8 +231,9 @@ def stage():
                             [0.24 + 0.03 * (i % 3), 0.40 + 0.02 * (i % 4), 0.20, 1]))
     hills = [(-70, 90, 70, 18), (10, 110, 90, 24), (90, 80, 70, 16), (-120, 20, 60, 14),
              (120, -10, 70, 15), (-40, -110, 80, 17), (60, -120, 80, 16)]
+    # Domes: the lower halves of spheres would lie under the ground, drawn for nothing.
     for i, (x, z, r, h) in enumerate(hills):
-        objects.append(mesh("Hill%02d" % i, "sphere", (x, -h * 0.35, z), (2 * r, 2 * h, 2 * r),
+        objects.append(mesh("Hill%02d" % i, "dome", (x, -h * 0.35, z), (2 * r, 2 * h, 2 * r),
                             [0.36, 0.44, 0.30, 1], shadows=False))
     return {"name": "Stage", "children": objects}
 

@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "combat/SimpleTankStatus.h"
+#include "core/Layers.h"
 #include "core/SoundManager.h"
 #include "input/MobileInput.h"
 #include "platform/core/MathUtil.h"
@@ -22,6 +23,14 @@ namespace {
 constexpr float kAimRange = 1500.0f;
 constexpr float kLockRadius = 5.0f;
 constexpr float kTurretMass = 100.0f;
+
+// Moves a whole object tree to one layer.
+void SetLayerOfTree(engine::Transform& root, int layer) {
+    root.gameObject().SetLayer(layer);
+    for (engine::Transform* child : root.children()) {
+        SetLayerOfTree(*child, layer);
+    }
+}
 }  // namespace
 
 void SimpleTurret::DeclareFields(engine::FieldList<SimpleTurret>& f) {
@@ -279,6 +288,9 @@ engine::Routine SimpleTurret::SinkTurret() {
         body->SetIsKinematic(true);
     }
     engine::Transform& base = turretBase->transform();
+    // Moved by the tween, the turret would press whatever stands under it down through the
+    // ground (a tank that drove up beside the wreck): it sinks touching nothing.
+    SetLayerOfTree(base, Layers::NoCollision);
     engine::Tweens(world()).MoveLocal(base, base.localPosition() + glm::vec3(0.0f, -5.0f, 0.0f),
                                       3.0f);
     co_await engine::WaitSeconds{3.0f};

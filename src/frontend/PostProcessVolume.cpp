@@ -5,7 +5,7 @@
 
 void PostProcessVolume::Apply() {
     if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
-        renderer->qualitySettings().bloom = isActiveAndEnabled();
+        renderer->SetBloom(isActiveAndEnabled());
         renderer->settings().bloomIntensity = bloomIntensity;
         renderer->settings().bloomThreshold = bloomThreshold;
     }
@@ -13,6 +13,6 @@ void PostProcessVolume::Apply() {
 
 void PostProcessVolume::OnDisable() {
     if (engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
-        renderer->qualitySettings().bloom = false;
+        renderer->SetBloom(false);
     }
 }

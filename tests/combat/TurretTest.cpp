@@ -2,10 +2,13 @@
 #include "battle/BattleScenes.h"
 
 #include "platform/core/MathUtil.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using battle_scenes::BattleWorld;
@@ -105,6 +108,35 @@ TEST_F(TurretTest, ADeadTanksTurretFliesOffSinksAndIsRemoved) {
     EXPECT_TRUE(body->isKinematic());
     scene.Seconds(3.0f);
     EXPECT_FALSE(turretObject);
+}
+
+TEST_F(TurretTest, ASinkingTurretPressesNothingUnderItIntoTheGround) {
+    scene.Ground();
+    // The turret hangs ahead of the hull above a heavy crate standing on the ground.
+    base->SetLocalPosition({0.0f, 0.9f, 6.0f});
+    base->gameObject().AddComponent<engine::BoxCollider>()->SetSize({2.0f, 0.6f, 2.0f});
+    engine::GameObject& crate = scene.world->CreateObject("Crate");
+    crate.transform().SetPosition({0.0f, 0.5f, 6.0f});
+    crate.AddComponent<engine::BoxCollider>()->SetSize({2.0f, 1.0f, 2.0f});
+    crate.AddComponent<engine::Rigidbody>()->SetMass(11000.0f);
+    turret->TankDie();
+    // Held where it hangs until it sinks, rather than thrown.
+    base->gameObject().GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    scene.Seconds(2.9f);
+    const glm::vec3 resting = crate.transform().position();
+    EXPECT_NEAR(resting.y, 0.5f, 0.05f);
+    const engine::Ref<engine::GameObject> turretObject(&base->gameObject());
+    float lowest = resting.y;
+    float drift = 0.0f;
+    for (int frame = 0; frame < 200 && turretObject; ++frame) {
+        scene.Frames(1);
+        const glm::vec3 now = crate.transform().position();
+        lowest = std::min(lowest, now.y);
+        drift = std::max(drift, glm::distance(glm::vec2(now.x, now.z), glm::vec2(0.0f, 6.0f)));
+    }
+    EXPECT_FALSE(turretObject);  // sunk and removed
+    EXPECT_GT(lowest, resting.y - 0.05f);
+    EXPECT_LT(drift, 0.1f);
 }
 
 // The player's turret: screen-centre aim, lock-on and the front sight.

@@ -96,6 +96,19 @@ TEST_F(SettingsTest, StoredLowQualityAndStoredTwoBothMeanLowWithTheHighFrameRate
     }
 }
 
+TEST_F(SettingsTest, ARendererHeldAtALevelWithoutBloomKeepsItOffAtHighQuality) {
+    Boot();
+    renderer->HoldQuality(0);  // measuring low quality whatever the settings say
+    Quality().SetQuality(QualityType::High);
+    EXPECT_EQ(renderer->quality(), engine::RenderQuality::Low);
+    EXPECT_FALSE(renderer->qualitySettings().bloom);
+    renderer->HoldQuality(2);
+    Quality().SetQuality(QualityType::High);
+    EXPECT_TRUE(renderer->qualitySettings().bloom);
+    Quality().SetQuality(QualityType::Low);
+    EXPECT_FALSE(renderer->qualitySettings().bloom);
+}
+
 TEST_F(SettingsTest, TheSettingsPanelLabelsAndSwitchesEachSetting) {
     prefs->SetInt(Constants::Quality, 0);
     Boot();

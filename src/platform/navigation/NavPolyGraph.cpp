@@ -1,5 +1,7 @@
 #include "platform/navigation/NavPolyGraph.h"
 
+#include "platform/navigation/NavTileLayout.h"
+
 #include <DetourNavMesh.h>
 
 #include <algorithm>
@@ -10,10 +12,6 @@
 namespace engine {
 
 namespace {
-
-int64_t Align4(int64_t n) {
-    return (n + 3) & ~int64_t{3};
-}
 
 bool Finite(const float* v, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
@@ -42,97 +40,6 @@ bool Same(const glm::vec3& a, const glm::vec3& b) {
 
 bool SameSeenFromAbove(const glm::vec3& a, const glm::vec3& b) {
     return Distance2DSquared(a, b) < 1e-6f;
-}
-
-// The parts of one tile's data, at the offsets its counts give.
-struct TileParts {
-    const dtMeshHeader* header = nullptr;
-    const float* verts = nullptr;
-    const dtPoly* polys = nullptr;
-    const dtPolyDetail* details = nullptr;
-    const float* detailVerts = nullptr;
-    const unsigned char* detailTris = nullptr;
-};
-
-// Checks a tile and finds its parts; a reason when it is not sound, else empty. The tile
-// comes from a file: every count and index is checked before anything is read through it.
-std::string ReadTile(const std::vector<uint8_t>& bytes, const NavTileSet& set, TileParts& out) {
-    const int64_t size = static_cast<int64_t>(bytes.size());
-    if (size < static_cast<int64_t>(sizeof(dtMeshHeader))) {
-        return "a tile is shorter than its header";
-    }
-    const unsigned char* data = bytes.data();
-    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
-    if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION) {
-        return "a tile has no tile header";
-    }
-    if (h->x < 0 || h->x >= set.tilesX || h->y < 0 || h->y >= set.tilesZ || h->layer != 0) {
-        return "a tile lies outside the grid";
-    }
-    if (h->polyCount < 1 || h->polyCount > 0xffff || h->vertCount < 3 || h->vertCount > 0xffff ||
-        h->maxLinkCount < 0 || h->maxLinkCount > (1 << 24) || h->detailMeshCount != h->polyCount ||
-        h->detailVertCount < 0 || h->detailVertCount > (1 << 24) || h->detailTriCount < 0 ||
-        h->detailTriCount > (1 << 24) || h->bvNodeCount < 0 || h->bvNodeCount > 2 * h->polyCount ||
-        h->offMeshConCount != 0) {
-        return "a tile has impossible counts";
-    }
-    const int64_t headerSize = Align4(sizeof(dtMeshHeader));
-    const int64_t vertsSize = Align4(int64_t{12} * h->vertCount);
-    const int64_t polysSize = Align4(static_cast<int64_t>(sizeof(dtPoly)) * h->polyCount);
-    const int64_t linksSize = Align4(static_cast<int64_t>(sizeof(dtLink)) * h->maxLinkCount);
-    const int64_t detailSize =
-        Align4(static_cast<int64_t>(sizeof(dtPolyDetail)) * h->detailMeshCount);
-    const int64_t detailVertsSize = Align4(int64_t{12} * h->detailVertCount);
-    const int64_t detailTrisSize = Align4(int64_t{4} * h->detailTriCount);
-    const int64_t bvSize = Align4(static_cast<int64_t>(sizeof(dtBVNode)) * h->bvNodeCount);
-    if (headerSize + vertsSize + polysSize + linksSize + detailSize + detailVertsSize +
-            detailTrisSize + bvSize !=
-        size) {
-        return "a tile's size does not match its counts";
-    }
-    const unsigned char* at = data + headerSize;
-    out.header = h;
-    out.verts = reinterpret_cast<const float*>(at);
-    at += vertsSize;
-    out.polys = reinterpret_cast<const dtPoly*>(at);
-    at += polysSize + linksSize;
-    out.details = reinterpret_cast<const dtPolyDetail*>(at);
-    at += detailSize;
-    out.detailVerts = reinterpret_cast<const float*>(at);
-    at += detailVertsSize;
-    out.detailTris = at;
-    if (!Finite(out.verts, int64_t{3} * h->vertCount) ||
-        !Finite(out.detailVerts, int64_t{3} * h->detailVertCount) || !Finite(h->bmin, 3) ||
-        !Finite(h->bmax, 3) || !std::isfinite(h->walkableClimb)) {
-        return "a tile has coordinates that are not numbers";
-    }
-    for (int i = 0; i < h->polyCount; ++i) {
-        const dtPoly& p = out.polys[i];
-        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON ||
-            p.getType() != DT_POLYTYPE_GROUND) {
-            return "a tile has a malformed polygon";
-        }
-        for (int j = 0; j < p.vertCount; ++j) {
-            const bool external = (p.neis[j] & DT_EXT_LINK) != 0;
-            if (p.verts[j] >= h->vertCount || (!external && p.neis[j] > h->polyCount)) {
-                return "a tile's polygon names a missing vertex or neighbour";
-            }
-        }
-        const dtPolyDetail& d = out.details[i];
-        if (int64_t{d.vertBase} + d.vertCount > h->detailVertCount ||
-            int64_t{d.triBase} + d.triCount > h->detailTriCount || d.triCount < 1) {
-            return "a tile's height detail is out of range";
-        }
-        for (int t = 0; t < d.triCount; ++t) {
-            const unsigned char* tri = out.detailTris + (int64_t{d.triBase} + t) * 4;
-            for (int k = 0; k < 3; ++k) {
-                if (tri[k] >= p.vertCount + d.vertCount) {
-                    return "a tile's height detail names a missing vertex";
-                }
-            }
-        }
-    }
-    return {};
 }
 
 // An edge of a polygon on its tile's border, waiting for its partner in the next tile.
@@ -176,10 +83,8 @@ void Orient(const glm::vec3& centre, const glm::vec3& a, const glm::vec3& b, glm
 
 bool NavPolyGraph::Create(const NavTileSet& set, std::string& error) {
     *this = NavPolyGraph{};
-    if (set.tilesX < 1 || set.tilesZ < 1 || set.tilesX > (1 << 16) / set.tilesZ ||
-        !(set.tileWidth > 0.0f) || !std::isfinite(set.tileWidth) || !Finite(&set.origin.x, 3) ||
-        set.tiles.empty()) {
-        error = "the tile grid is malformed";
+    if (std::string why = NavTileLayout::CheckGrid(set); !why.empty()) {
+        error = why;
         return false;
     }
     origin_ = set.origin;
@@ -191,13 +96,15 @@ bool NavPolyGraph::Create(const NavTileSet& set, std::string& error) {
     // Tiles in grid order, so that each cell's polygons are one run.
     struct Entry {
         int cell;
-        TileParts parts;
+        NavTileLayout parts;
     };
     std::vector<Entry> entries;
     entries.reserve(set.tiles.size());
     for (const NavTile& tile : set.tiles) {
         Entry entry{};
-        if (std::string why = ReadTile(tile.data, set, entry.parts); !why.empty()) {
+        if (std::string why = NavTileLayout::Read(
+                tile.data.data(), static_cast<int64_t>(tile.data.size()), set, entry.parts);
+            !why.empty()) {
             error = why;
             return false;
         }
@@ -230,7 +137,7 @@ bool NavPolyGraph::Create(const NavTileSet& set, std::string& error) {
         if (next >= entries.size() || entries[next].cell != cell) {
             continue;
         }
-        const TileParts& t = entries[next++].parts;
+        const NavTileLayout& t = entries[next++].parts;
         const dtMeshHeader& h = *t.header;
         ++tiles_;
         climb_ = std::max(climb_, h.walkableClimb);

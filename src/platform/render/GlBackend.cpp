@@ -1277,9 +1277,14 @@ void GlBackend::Impl::DrawOverlay(const UiDrawList& list, int width, int height)
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const GlProgram& p = Program(ShaderId::Ui);
-    p.Use();
-    glUniform2f(p[Uniform::ScreenSize], static_cast<float>(width), static_cast<float>(height));
+    const GlProgram& textured = Program(ShaderId::Ui);
+    const GlProgram& plain = Program(ShaderId::UiPlain);
+    for (const GlProgram* p : {&plain, &textured}) {
+        p->Use();
+        glUniform2f((*p)[Uniform::ScreenSize], static_cast<float>(width),
+                    static_cast<float>(height));
+    }
+    const GlProgram* current = &textured;
     glBindVertexArray(uiVao);
     const size_t vbytes = list.vertices.size() * sizeof(UiVertex);
     const size_t ibytes = list.indices.size() * sizeof(uint32_t);
@@ -1311,7 +1316,14 @@ void GlBackend::Impl::DrawOverlay(const UiDrawList& list, int width, int height)
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(cmd.clip.z))),
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(cmd.clip.w))));
         }
-        glBindTexture(GL_TEXTURE_2D, UiTextureFor(cmd.image));
+        const GlProgram* wanted = cmd.image == nullptr ? &plain : &textured;
+        if (wanted != current) {
+            wanted->Use();
+            current = wanted;
+        }
+        if (cmd.image != nullptr) {
+            glBindTexture(GL_TEXTURE_2D, UiTextureFor(cmd.image));
+        }
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));

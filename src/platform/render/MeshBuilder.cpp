@@ -127,6 +127,24 @@ std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings)
     return Finish(m);
 }
 
+std::shared_ptr<Mesh> MeshBuilder::Dome(float radius, int segments, int rings) {
+    auto m = std::make_shared<Mesh>("dome");
+    segments = segments < 3 ? 3 : segments;
+    const float params[1] = {radius};
+    // From the equator (v = 0) to the top (v = 1).
+    AddRevolved(
+        *m, segments, rings < 1 ? 1 : rings,
+        [](float v, const float* p) { return std::cos(v * 0.5f * math::kPi) * p[0]; },
+        [](float v, const float* p) { return std::sin(v * 0.5f * math::kPi) * p[0]; },
+        [](float v, float a, const float*) {
+            const float c = std::cos(v * 0.5f * math::kPi);
+            return glm::vec3(std::cos(a) * c, std::sin(v * 0.5f * math::kPi), std::sin(a) * c);
+        },
+        params);
+    AddDisc(*m, radius, 0.0f, false, segments);
+    return Finish(m);
+}
+
 std::shared_ptr<Mesh> MeshBuilder::Capsule(float radius, float height, int segments, int rings) {
     auto m = std::make_shared<Mesh>("capsule");
     segments = segments < 3 ? 3 : segments;

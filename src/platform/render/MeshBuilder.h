@@ -17,6 +17,8 @@ class MeshBuilder {
                                           int segments = 24);
     /// A sphere: radius 0.5 by default.
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    /// The upper half of a sphere standing on a flat base at the origin: radius 0.5 by default.
+    static std::shared_ptr<Mesh> Dome(float radius = 0.5f, int segments = 24, int rings = 8);
     /// A capsule along Y: radius 0.5 and total height 2 by default.
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f,
                                          int segments = 24, int rings = 8);

@@ -14,6 +14,7 @@ RenderResources::RenderResources() {
     meshes_["cube"] = meshes_["box"];
     AddMesh("cylinder", MeshBuilder::Cylinder());
     AddMesh("sphere", MeshBuilder::Sphere());
+    AddMesh("dome", MeshBuilder::Dome());
     AddMesh("capsule", MeshBuilder::Capsule());
     AddMesh("plane", MeshBuilder::Plane());
     AddMesh("quad", MeshBuilder::Quad());

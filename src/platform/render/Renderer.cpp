@@ -127,6 +127,11 @@ void Renderer::HoldQuality(int level) {
     }
 }
 
+void Renderer::SetBloom(bool on) {
+    const bool allowed = heldLevel_ < 0 || DefaultQualitySettings(quality_, software_).bloom;
+    qualitySettings_.bloom = on && allowed;
+}
+
 bool Renderer::PrepareShaders() {
     if (!gl_ || !context_->MakeCurrent()) {
         return false;

@@ -85,6 +85,9 @@ class Renderer : public WorldSystem {
     /// Keeps every later SetQuality at `level`, whatever the game's settings ask (for
     /// measuring one level through the whole game); a negative level lets go.
     void HoldQuality(int level);
+    /// Turns the bloom of a post-processing volume on or off; a held level that has no
+    /// bloom of its own keeps it off.
+    void SetBloom(bool on);
     /// The settings in use; changes apply from the next frame.
     QualitySettings& qualitySettings() { return qualitySettings_; }
     const QualitySettings& qualitySettings() const { return qualitySettings_; }

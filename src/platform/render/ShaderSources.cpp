@@ -374,6 +374,17 @@ void main() {
 }
 )";
 
+// Overlay triangles without an image: no texture lookup, which a software rasteriser
+// would pay for on every pixel of a panel.
+constexpr std::string_view kUiPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 constexpr std::string_view kPostVertex = R"(
 out vec2 vUv;
 void main() {
@@ -499,6 +510,7 @@ const ShaderSource kSources[] = {
     {"sun", kSunVertex, kSunFragment},
     {"composite exact", kPostVertex, kCompositeExactFragment},
     {"glow", kPostVertex, kGlowFragment},
+    {"ui plain", kUiVertex, kUiPlainFragment},
 };
 static_assert(sizeof(kSources) / sizeof(kSources[0]) == static_cast<size_t>(ShaderId::Count));
 

@@ -29,6 +29,7 @@ enum class ShaderId {
     Sun,
     CompositeExact,
     Glow,
+    UiPlain,
     Count
 };
 

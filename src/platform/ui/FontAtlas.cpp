@@ -20,8 +20,12 @@ constexpr int kPadding = 1;
 constexpr uint32_t kBoxKey = 0xFFFFFFFFu;
 }  // namespace
 
-FontAtlas::FontAtlas(FT_FaceRec_* face, int pixelSize)
+FontAtlas::FontAtlas(FT_FaceRec_* face, int pixelSize, float outlinePixels)
     : face_(face), pixelSize_(std::max(1, pixelSize)) {
+    if (std::isfinite(outlinePixels) && outlinePixels > 0.0f) {
+        outline_ = std::min(outlinePixels, 32.0f);
+        margin_ = std::max(1, static_cast<int>(std::floor(outline_ + 0.5f)));
+    }
     image_.width = kAtlasWidth;
     image_.height = kInitialHeight;
     image_.rgba.assign(static_cast<size_t>(kAtlasWidth) * kInitialHeight * 4, 0);
@@ -79,6 +83,54 @@ void FontAtlas::Blit(const uint8_t* coverage, int pitch, int w, int h, int x, in
     ++image_.version;
 }
 
+bool FontAtlas::Store(const uint8_t* coverage, int pitch, AtlasGlyph& glyph) {
+    if (margin_ > 0) {
+        // Each texel takes the strongest coverage within the pen's reach, weighted down
+        // over the pen's last pixel so the outline's rim stays smooth.
+        const int m = margin_;
+        const int w = glyph.width + 2 * m;
+        const int h = glyph.height + 2 * m;
+        grown_.assign(static_cast<size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                float best = 0.0f;
+                for (int dy = -m; dy <= m; ++dy) {
+                    const int sy = y - m + dy;
+                    if (sy < 0 || sy >= glyph.height) {
+                        continue;
+                    }
+                    for (int dx = -m; dx <= m; ++dx) {
+                        const int sx = x - m + dx;
+                        if (sx < 0 || sx >= glyph.width) {
+                            continue;
+                        }
+                        const float reach =
+                            outline_ + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                        if (reach <= 0.0f) {
+                            continue;
+                        }
+                        const float c =
+                            static_cast<float>(coverage[sy * pitch + sx]) * std::min(reach, 1.0f);
+                        best = std::max(best, c);
+                    }
+                }
+                grown_[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(std::lround(best));
+            }
+        }
+        glyph.width = w;
+        glyph.height = h;
+        glyph.bearingX -= static_cast<float>(m);
+        glyph.bearingY += static_cast<float>(m);
+        coverage = grown_.data();
+        pitch = w;
+    }
+    if (!Reserve(glyph.width, glyph.height, glyph.x, glyph.y)) {
+        return false;
+    }
+    Blit(coverage, pitch, glyph.width, glyph.height, glyph.x, glyph.y);
+    return true;
+}
+
 const AtlasGlyph& FontAtlas::Box(uint32_t codepoint) {
     auto found = glyphs_.find(kBoxKey);
     if (found == glyphs_.end()) {
@@ -97,9 +149,7 @@ const AtlasGlyph& FontAtlas::Box(uint32_t codepoint) {
                 }
             }
         }
-        if (Reserve(box.width, box.height, box.x, box.y)) {
-            Blit(pixels.data(), box.width, box.width, box.height, box.x, box.y);
-        } else {
+        if (!Store(pixels.data(), box.width, box)) {
             box.width = box.height = 0;
         }
         found = glyphs_.emplace(kBoxKey, box).first;
@@ -135,15 +185,12 @@ const AtlasGlyph& FontAtlas::Get(uint32_t codepoint) {
     glyph.bearingY = static_cast<float>(slot->bitmap_top);
     glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
     if (glyph.width > 0 && glyph.height > 0) {
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
-            !Reserve(glyph.width, glyph.height, glyph.x, glyph.y)) {
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !Store(bitmap.buffer, bitmap.pitch, glyph)) {
             if (!fullWarned_) {
                 Log::Warning("font atlas at {} px cannot hold more glyphs", pixelSize_);
                 fullWarned_ = true;
             }
             glyph.width = glyph.height = 0;
-        } else {
-            Blit(bitmap.buffer, bitmap.pitch, glyph.width, glyph.height, glyph.x, glyph.y);
         }
     }
     return glyphs_.emplace(codepoint, glyph).first->second;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 struct FT_FaceRec_;
 
@@ -25,11 +26,13 @@ struct AtlasGlyph {
 
 /// The glyphs of one font face at one pixel size, rendered on demand into a shared RGBA
 /// image (white, coverage in alpha). A character the face lacks is drawn as a hollow box.
-/// Without a face (font missing) every character is a box.
+/// Without a face (font missing) every character is a box. An outline atlas holds every
+/// glyph grown by a round pen of `outlinePixels`, each side, so one copy of a text drawn
+/// from it is the text's outline.
 class FontAtlas {
   public:
     /// `face` may be null; the atlas does not own it.
-    FontAtlas(FT_FaceRec_* face, int pixelSize);
+    FontAtlas(FT_FaceRec_* face, int pixelSize, float outlinePixels = 0.0f);
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
@@ -39,6 +42,8 @@ class FontAtlas {
     const UiImage& image() const { return image_; }
     /// The pixel size the glyphs are rendered at.
     int pixelSize() const { return pixelSize_; }
+    /// Pixels each glyph is grown by on every side (0: a plain atlas).
+    int outlineMargin() const { return margin_; }
     /// Distance from the baseline up to the top of the tallest glyphs, in pixels.
     float ascender() const { return ascender_; }
     /// Distance from the baseline down to the bottom (negative), in pixels.
@@ -51,9 +56,14 @@ class FontAtlas {
     bool Reserve(int w, int h, int& x, int& y);
     const AtlasGlyph& Box(uint32_t codepoint);
     void Blit(const uint8_t* coverage, int pitch, int w, int h, int x, int y);
+    // Places a glyph's coverage (grown by the outline first, if any); false when full.
+    bool Store(const uint8_t* coverage, int pitch, AtlasGlyph& glyph);
 
     FT_FaceRec_* face_;
     int pixelSize_;
+    float outline_ = 0.0f;
+    int margin_ = 0;
+    std::vector<uint8_t> grown_;
     float ascender_ = 0.0f;
     float descender_ = 0.0f;
     float lineHeight_ = 0.0f;

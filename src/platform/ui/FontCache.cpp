@@ -56,11 +56,13 @@ FT_FaceRec_* FontCache::Face(bool bold) {
     return faces_[i];
 }
 
-FontAtlas& FontCache::Get(bool bold, int pixelSize) {
+FontAtlas& FontCache::Get(bool bold, int pixelSize, int outlineQuarters) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    auto& slot = atlases_[{bold, pixelSize}];
+    outlineQuarters = std::clamp(outlineQuarters, 0, 128);
+    auto& slot = atlases_[{bold, pixelSize, outlineQuarters}];
     if (!slot) {
-        slot = std::make_unique<FontAtlas>(Face(bold), pixelSize);
+        slot = std::make_unique<FontAtlas>(Face(bold), pixelSize,
+                                           static_cast<float>(outlineQuarters) * 0.25f);
     }
     return *slot;
 }

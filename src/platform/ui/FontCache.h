@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 struct FT_LibraryRec_;
@@ -23,8 +24,9 @@ class FontCache {
 
     /// Replaces the font files; existing atlases are dropped.
     void SetFontFiles(std::string regular, std::string bold);
-    /// The atlas of a style at a pixel size (at least 1), created on first use.
-    FontAtlas& Get(bool bold, int pixelSize);
+    /// The atlas of a style at a pixel size (at least 1), created on first use; with
+    /// `outlineQuarters` > 0 its glyphs are grown by that many quarter pixels for outlines.
+    FontAtlas& Get(bool bold, int pixelSize, int outlineQuarters = 0);
     /// Number of atlases made so far.
     size_t atlasCount() const { return atlases_.size(); }
 
@@ -35,7 +37,7 @@ class FontCache {
     std::string files_[2];
     FT_FaceRec_* faces_[2] = {nullptr, nullptr};
     bool tried_[2] = {false, false};
-    std::map<std::pair<bool, int>, std::unique_ptr<FontAtlas>> atlases_;
+    std::map<std::tuple<bool, int, int>, std::unique_ptr<FontAtlas>> atlases_;
 };
 
 }  // namespace engine

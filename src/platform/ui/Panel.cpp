@@ -11,10 +11,32 @@ namespace engine {
 
 namespace {
 
+using Middle = UiMeshBuilder::Middle;
+
+// Whether the rounded rectangle [lo, hi] of corner radius `radius`, drawn opaque, covers
+// the rectangle [a, b] fully: inside its tall or its wide band, `edge` clear of the soft rim.
+bool Covers(const glm::vec2& lo, const glm::vec2& hi, float radius, float edge, const glm::vec2& a,
+            const glm::vec2& b) {
+    const bool tall =
+        a.x >= lo.x + radius && b.x <= hi.x - radius && a.y >= lo.y + edge && b.y <= hi.y - edge;
+    const bool wide =
+        a.x >= lo.x + edge && b.x <= hi.x - edge && a.y >= lo.y + radius && b.y <= hi.y - radius;
+    return tall || wide;
+}
+
+// The rounded rectangle a panel's fill draws, and whether it is opaque.
+struct Fill {
+    glm::vec2 lo{0.0f};
+    glm::vec2 hi{0.0f};
+    float radius = 0.0f;
+    bool opaque = false;
+};
+
 // Adds a rounded rectangle [lo, hi] of corner radius `radius` (local units); `pixels` is
-// screen pixels per local unit.
+// screen pixels per local unit. Its middle is left out where `cover` hides it.
 void AddRounded(UiDrawContext& context, const UiLayout& layout, glm::vec2 lo, glm::vec2 hi,
-                float radius, float pixels, const glm::vec4& bottom, const glm::vec4& top) {
+                float radius, float pixels, const glm::vec4& bottom, const glm::vec4& top,
+                const Fill* cover = nullptr) {
     const glm::vec2 size = hi - lo;
     if (size.x <= 0.0f || size.y <= 0.0f) {
         return;
@@ -35,8 +57,14 @@ void AddRounded(UiDrawContext& context, const UiLayout& layout, glm::vec2 lo, gl
     const float h = size.y + 2.0f * margin;
     const glm::vec4 grownBottom = bottom + (top - bottom) * (-margin / size.y);
     const glm::vec4 grownTop = bottom + (top - bottom) * ((h - margin) / size.y);
+    Middle middle = s.plainMiddle ? Middle::Plain : Middle::Image;
+    if (cover != nullptr && cover->opaque &&
+        Covers(cover->lo, cover->hi, cover->radius, 1.0f / pixels, lo + glm::vec2(radius),
+               hi - glm::vec2(radius))) {
+        middle = Middle::Hidden;
+    }
     context.mesh.AddNineSlice(s.image, layout, lo - glm::vec2(margin), hi + glm::vec2(margin),
-                              glm::vec4(border), glm::vec4(uv), grownBottom, grownTop);
+                              glm::vec4(border), glm::vec4(uv), grownBottom, grownTop, middle);
 }
 
 }  // namespace
@@ -52,6 +80,25 @@ void Panel::Populate(UiDrawContext& context, const UiLayout& layout, const glm::
     };
     const glm::vec2 size = layout.size();
     const float radius = std::clamp(cornerRadius, 0.0f, 0.5f * std::min(size.x, size.y));
+    const glm::vec4 top = finalColor;
+    const glm::vec4 bottom = finalColor * gradient;
+    const bool outlined = outlineWidth > 0.0f && outlineColor.a > 0.0f;
+
+    // What the fill covers: the layers under it need no middle where it is opaque.
+    Fill fill;
+    fill.lo = layout.min;
+    fill.hi = layout.max;
+    fill.radius = radius;
+    if (outlined) {
+        const glm::vec2 inset(std::min(outlineWidth, 0.5f * std::min(size.x, size.y)));
+        fill.lo += inset;
+        fill.hi -= inset;
+        fill.radius = std::max(0.0f, radius - outlineWidth);
+    }
+    const glm::vec2 fillSize = fill.hi - fill.lo;
+    fill.radius = std::min(fill.radius, 0.5f * std::min(fillSize.x, fillSize.y));
+    constexpr float kOpaque = 254.5f / 255.0f;
+    fill.opaque = top.a >= kOpaque && bottom.a >= kOpaque && fill.radius * pixels >= 0.5f;
 
     if (shadowColor.a > 0.0f && shadowBlur > 0.0f) {
         const glm::vec4 shadow = shade(shadowColor);
@@ -63,19 +110,23 @@ void Panel::Populate(UiDrawContext& context, const UiLayout& layout, const glm::
         const float margin = static_cast<float>(s.margin) * unitsPerTexel;
         const float border = static_cast<float>(s.border) * unitsPerTexel;
         const float uv = static_cast<float>(s.border) / static_cast<float>(s.size);
-        context.mesh.AddNineSlice(s.image, layout, layout.min + shadowOffset - glm::vec2(margin),
-                                  layout.max + shadowOffset + glm::vec2(margin), glm::vec4(border),
-                                  glm::vec4(uv), shadow, shadow);
+        const glm::vec2 lo = layout.min + shadowOffset - glm::vec2(margin);
+        const glm::vec2 hi = layout.max + shadowOffset + glm::vec2(margin);
+        Middle middle = s.plainMiddle ? Middle::Plain : Middle::Image;
+        if (fill.opaque && Covers(fill.lo, fill.hi, fill.radius, 1.0f / pixels,
+                                  lo + glm::vec2(border), hi - glm::vec2(border))) {
+            middle = Middle::Hidden;
+        }
+        context.mesh.AddNineSlice(s.image, layout, lo, hi, glm::vec4(border), glm::vec4(uv), shadow,
+                                  shadow, middle);
     }
 
-    const glm::vec4 top = finalColor;
-    const glm::vec4 bottom = finalColor * gradient;
-    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+    if (outlined) {
         const glm::vec4 outline = shade(outlineColor);
-        AddRounded(context, layout, layout.min, layout.max, radius, pixels, outline, outline);
-        const glm::vec2 inset(std::min(outlineWidth, 0.5f * std::min(size.x, size.y)));
-        AddRounded(context, layout, layout.min + inset, layout.max - inset,
-                   std::max(0.0f, radius - outlineWidth), pixels, bottom, top);
+        AddRounded(context, layout, layout.min, layout.max, radius, pixels, outline, outline,
+                   &fill);
+        AddRounded(context, layout, fill.lo, fill.hi, std::max(0.0f, radius - outlineWidth), pixels,
+                   bottom, top);
     } else {
         AddRounded(context, layout, layout.min, layout.max, radius, pixels, bottom, top);
     }

@@ -52,6 +52,21 @@ int Bucket(int pixels) {
     return best;
 }
 
+bool PlainMiddle(const UiImage& image, int border) {
+    for (int y = border - 1; y <= border + 1; ++y) {
+        for (int x = border - 1; x <= border + 1; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+                return false;
+            }
+            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const SlicedSprite& ShapeSprites::RoundedRect(int radius) {
@@ -65,7 +80,8 @@ const SlicedSprite& ShapeSprites::RoundedRect(int radius) {
         const int size = 2 * border + 1;
         entry.image = Paint(size, static_cast<float>(radius) + 0.5f, static_cast<float>(radius),
                             [](float d) { return 0.5f - d; });
-        entry.sprite = {entry.image.get(), border, margin, radius, size};
+        entry.sprite = {
+            entry.image.get(), border, margin, radius, size, PlainMiddle(*entry.image, border)};
     }
     return entry.sprite;
 }
@@ -86,7 +102,8 @@ const SlicedSprite& ShapeSprites::SoftShadow(int radius, int blur) {
                                 const float t = std::clamp(0.5f - 0.5f * d / b, 0.0f, 1.0f);
                                 return t * t * (3.0f - 2.0f * t);
                             });
-        entry.sprite = {entry.image.get(), border, margin, radius, size};
+        entry.sprite = {
+            entry.image.get(), border, margin, radius, size, PlainMiddle(*entry.image, border)};
     }
     return entry.sprite;
 }

@@ -22,6 +22,9 @@ struct SlicedSprite {
     int radius = 0;
     /// Image width (and height) in pixels.
     int size = 0;
+    /// The middle texel and all its neighbours are opaque white: the stretched middle can
+    /// be drawn without the image.
+    bool plainMiddle = false;
 };
 
 /// Rounded-rectangle masks and soft shadows drawn in code, white with the shape in alpha,

@@ -42,6 +42,7 @@ void Text::Rebuild(UiDrawContext& context, const UiLayout& layout) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(chosen * scale)));
     atlas_ = &context.fonts.Get(bold, pixelSize);
     const float unitsPerPixel = static_cast<float>(chosen) / static_cast<float>(pixelSize);
+    unitsPerPixel_ = unitsPerPixel;
     glyphs_.clear();
     context.textLayout.Run(text, *atlas_, unitsPerPixel, layout.min, layout.max, settings,
                            &glyphs_);
@@ -77,14 +78,7 @@ void Text::Populate(UiDrawContext& context, const UiLayout& layout, const glm::v
         AddGlyphs(context, layout, shadowOffset, shade(shadowColor));
     }
     if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
-        // Eight offset copies read as an outline at the sizes the game uses.
-        static constexpr float kDirections[8][2] = {{1, 0},        {0.7f, 0.7f}, {0, 1},
-                                                    {-0.7f, 0.7f}, {-1, 0},      {-0.7f, -0.7f},
-                                                    {0, -1},       {0.7f, -0.7f}};
-        const glm::vec4 outline = shade(outlineColor);
-        for (const auto& d : kDirections) {
-            AddGlyphs(context, layout, outlineWidth * glm::vec2(d[0], d[1]), outline);
-        }
+        AddOutline(context, layout, shade(outlineColor));
     }
     AddGlyphs(context, layout, glm::vec2(0.0f), finalColor);
 }
@@ -102,6 +96,31 @@ void Text::AddGlyphs(UiDrawContext& context, const UiLayout& layout, const glm::
         const glm::vec4 uv{
             static_cast<float>(g.atlasX) / w, static_cast<float>(g.atlasY + g.atlasHeight) / h,
             static_cast<float>(g.atlasX + g.atlasWidth) / w, static_cast<float>(g.atlasY) / h};
+        context.mesh.AddQuad(&image, corners, uv, color);
+    }
+}
+
+void Text::AddOutline(UiDrawContext& context, const UiLayout& layout,
+                      const glm::vec4& color) const {
+    // One copy of the glyphs grown by the outline's width, from an atlas made for it.
+    const float pixels = outlineWidth / std::max(unitsPerPixel_, 1e-6f);
+    const int quarters = std::max(1, static_cast<int>(std::lround(pixels * 4.0f)));
+    FontAtlas& outlined = context.fonts.Get(bold, atlas_->pixelSize(), quarters);
+    const UiImage& image = outlined.image();
+    const float w = static_cast<float>(image.width);
+    const float h = static_cast<float>(image.height);
+    const glm::vec2 grow(static_cast<float>(outlined.outlineMargin()) * unitsPerPixel_);
+    for (const LaidGlyph& g : glyphs_) {
+        const AtlasGlyph& o = outlined.Get(g.codepoint);
+        if (o.width <= 0 || o.height <= 0) {
+            continue;
+        }
+        const glm::vec2 lo = g.min - grow;
+        const glm::vec2 hi = g.max + grow;
+        const std::array<glm::vec2, 4> corners{layout.ToScreen(lo), layout.ToScreen({lo.x, hi.y}),
+                                               layout.ToScreen(hi), layout.ToScreen({hi.x, lo.y})};
+        const glm::vec4 uv{static_cast<float>(o.x) / w, static_cast<float>(o.y + o.height) / h,
+                           static_cast<float>(o.x + o.width) / w, static_cast<float>(o.y) / h};
         context.mesh.AddQuad(&image, corners, uv, color);
     }
 }

@@ -68,10 +68,12 @@ class Text : public Graphic {
     void Rebuild(UiDrawContext& context, const UiLayout& layout);
     void AddGlyphs(UiDrawContext& context, const UiLayout& layout, const glm::vec2& offset,
                    const glm::vec4& color) const;
+    void AddOutline(UiDrawContext& context, const UiLayout& layout, const glm::vec4& color) const;
 
     // The layout is cached and rebuilt only when something it depends on changes.
     std::vector<LaidGlyph> glyphs_;
     FontAtlas* atlas_ = nullptr;
+    float unitsPerPixel_ = 1.0f;
     std::string builtText_;
     glm::vec2 builtSize_{-1.0f};
     float builtScale_ = -1.0f;

@@ -128,6 +128,7 @@ glm::vec2 TextLayout::Run(std::string_view text, FontAtlas& atlas, float unitsPe
             const AtlasGlyph& g = atlas.Get(codepoints_[k]);
             if (g.width > 0 && g.height > 0) {
                 LaidGlyph laid;
+                laid.codepoint = codepoints_[k];
                 laid.min = {x + g.bearingX * unitsPerPixel,
                             baseline + (g.bearingY - static_cast<float>(g.height)) * unitsPerPixel};
                 laid.max = laid.min +

@@ -14,6 +14,7 @@ namespace engine {
 
 /// One glyph placed in an element's local units, with its atlas pixel rectangle.
 struct LaidGlyph {
+    uint32_t codepoint = 0;
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
     int atlasX = 0;

@@ -53,7 +53,7 @@ void UiMeshBuilder::AddQuad(const UiImage* image, const std::array<glm::vec2, 4>
 void UiMeshBuilder::AddNineSlice(const UiImage* image, const UiLayout& layout, const glm::vec2& lo,
                                  const glm::vec2& hi, const glm::vec4& border,
                                  const glm::vec4& uvBorder, const glm::vec4& bottom,
-                                 const glm::vec4& top) {
+                                 const glm::vec4& top, Middle middle) {
     const glm::vec2 size = hi - lo;
     if (size.x <= 0.0f || size.y <= 0.0f) {
         return;
@@ -88,15 +88,28 @@ void UiMeshBuilder::AddNineSlice(const UiImage* image, const UiLayout& layout, c
                 AddVertex(layout.ToScreen({xs[col], ys[row]}), {us[col], vs[row]}, color);
         }
     }
+    auto slice = [&](int row, int col) {
+        if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) {
+            return;  // a slice shrunk to nothing
+        }
+        AddTriangle(index[row][col], index[row + 1][col], index[row + 1][col + 1]);
+        AddTriangle(index[row][col], index[row + 1][col + 1], index[row][col + 1]);
+    };
+    // The edges first, then the middle, which may go without the image.
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) {
-                continue;  // a slice shrunk to nothing
+            if (row != 1 || col != 1) {
+                slice(row, col);
             }
-            AddTriangle(index[row][col], index[row + 1][col], index[row + 1][col + 1]);
-            AddTriangle(index[row][col], index[row + 1][col + 1], index[row][col + 1]);
         }
     }
+    if (middle == Middle::Hidden) {
+        return;
+    }
+    if (middle == Middle::Plain && image != nullptr) {
+        UseImage(nullptr);
+    }
+    slice(1, 1);
 }
 
 }  // namespace engine

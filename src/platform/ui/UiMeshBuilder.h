@@ -15,6 +15,13 @@ struct UiLayout;
 /// clip rectangle changes.
 class UiMeshBuilder {
   public:
+    /// How the middle of a nine-slice is drawn.
+    enum class Middle {
+        Image,   ///< with the image, like the rest
+        Plain,   ///< without it: the image's middle is opaque white
+        Hidden,  ///< not at all: something opaque is drawn over it
+    };
+
     explicit UiMeshBuilder(UiDrawList& list) : list_(list) {}
 
     /// Makes later triangles use `image` (null: plain white).
@@ -38,7 +45,7 @@ class UiMeshBuilder {
     /// middle stretch. The colour runs from `bottom` at lo.y to `top` at hi.y.
     void AddNineSlice(const UiImage* image, const UiLayout& layout, const glm::vec2& lo,
                       const glm::vec2& hi, const glm::vec4& border, const glm::vec4& uvBorder,
-                      const glm::vec4& bottom, const glm::vec4& top);
+                      const glm::vec4& bottom, const glm::vec4& top, Middle middle = Middle::Image);
     /// The list being filled.
     UiDrawList& list() { return list_; }
 

@@ -1,6 +1,7 @@
 // The polygon graph's own searches over a mesh built and baked natively (what the browser
 // answers path queries with): ways round the wall and houses as short as Detour's, nearest
-// points where Detour finds them, corridors cut to their room, and damaged tiles refused.
+// points where Detour finds them, corridors cut to their room, and damaged tiles refused
+// by both back ends alike.
 #include "LogCapture.h"
 #include "NavScenes.h"
 
@@ -9,6 +10,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavPolyGraph.h"
+#include "platform/navigation/NavTileLayout.h"
 
 #include <DetourNavMesh.h>
 
@@ -218,48 +220,92 @@ TEST_F(NavPolyGraphTest, AMeshBakedWithOtherFloatingPointIsTakenForItsMap) {
     }
 }
 
-TEST_F(NavPolyGraphTest, DamagedTilesAreRefused) {
+// Both back ends check a tile with the same code: each damage is refused by the graph and
+// by Detour's mesh alike, for the same reason.
+TEST_F(NavPolyGraphTest, DamagedTilesAreRefusedByBothBackEndsForTheSameReason) {
     struct Damage {
         const char* what;
+        const char* reason;  // empty: a fault of the set, not of one tile
         std::function<void(engine::NavTileSet&)> apply;
     };
     const auto header = [](engine::NavTileSet& set) {
         return reinterpret_cast<dtMeshHeader*>(set.tiles.front().data.data());
     };
-    const auto firstPoly = [&](engine::NavTileSet& set) {
-        const size_t at =
-            ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) +
-            ((size_t{12} * static_cast<size_t>(header(set)->vertCount) + 3) & ~size_t{3});
-        return reinterpret_cast<dtPoly*>(set.tiles.front().data.data() + at);
+    // The parts of the first tile, found by the check itself on the tile as it is.
+    const auto parts = [](engine::NavTileSet& set) {
+        engine::NavTileLayout layout;
+        const std::vector<uint8_t>& data = set.tiles.front().data;
+        EXPECT_EQ(engine::NavTileLayout::Read(data.data(), static_cast<int64_t>(data.size()), set,
+                                              layout),
+                  "");
+        return layout;
     };
+    const auto firstPoly = [&](engine::NavTileSet& set) {
+        return const_cast<dtPoly*>(parts(set).polys);
+    };
+    ASSERT_GT(header(tiles)->bvNodeCount, 0);
     const Damage damages[] = {
-        {"cut short", [](engine::NavTileSet& s) { s.tiles.front().data.resize(40); }},
-        {"one byte short", [](engine::NavTileSet& s) { s.tiles.front().data.pop_back(); }},
-        {"no tile header", [&](engine::NavTileSet& s) { header(s)->magic = 0x1234; }},
-        {"outside the grid", [&](engine::NavTileSet& s) { header(s)->x = s.tilesX; }},
-        {"impossible counts", [&](engine::NavTileSet& s) { header(s)->polyCount = 0; }},
-        {"a vertex that is not a number",
+        {"cut short", "a tile is shorter than its header",
+         [](engine::NavTileSet& s) { s.tiles.front().data.resize(40); }},
+        {"one byte short", "a tile's size does not match its counts",
+         [](engine::NavTileSet& s) { s.tiles.front().data.pop_back(); }},
+        {"no tile header", "a tile has no tile header",
+         [&](engine::NavTileSet& s) { header(s)->magic = 0x1234; }},
+        {"outside the grid", "a tile lies outside the grid",
+         [&](engine::NavTileSet& s) { header(s)->x = s.tilesX; }},
+        {"bounds away from its cell", "a tile's bounds lie outside its place in the grid",
+         [&](engine::NavTileSet& s) { header(s)->bmax[0] += 5.0f * s.tileWidth; }},
+        {"no polygons", "a tile has impossible counts",
+         [&](engine::NavTileSet& s) { header(s)->polyCount = 0; }},
+        {"off-mesh polygons elsewhere", "a tile has impossible counts",
+         [&](engine::NavTileSet& s) { header(s)->offMeshBase += 1; }},
+        {"a vertex that is not a number", "a tile has coordinates that are not numbers",
          [&](engine::NavTileSet& s) {
              const size_t at = (sizeof(dtMeshHeader) + 3) & ~size_t{3};
              const float nan = std::numeric_limits<float>::quiet_NaN();
              std::memcpy(s.tiles.front().data.data() + at, &nan, sizeof(nan));
          }},
         {"a polygon naming a missing vertex",
+         "a tile's polygon names a missing vertex or neighbour",
          [&](engine::NavTileSet& s) { firstPoly(s)->verts[0] = 0xfff0; }},
         {"a polygon naming a missing neighbour",
+         "a tile's polygon names a missing vertex or neighbour",
          [&](engine::NavTileSet& s) { firstPoly(s)->neis[0] = 0x7000; }},
-        {"the same place twice", [](engine::NavTileSet& s) { s.tiles.push_back(s.tiles.front()); }},
-        {"no tiles", [](engine::NavTileSet& s) { s.tiles.clear(); }},
-        {"no grid", [](engine::NavTileSet& s) { s.tilesX = 0; }},
+        {"height detail with no boundary edge", "a tile's height detail has no boundary edge",
+         [&](engine::NavTileSet& s) {
+             const engine::NavTileLayout l = parts(s);
+             const dtPolyDetail& d = l.details[0];
+             auto* tris = const_cast<unsigned char*>(l.detailTris);
+             for (int t = 0; t < d.triCount; ++t) {
+                 tris[(d.triBase + t) * 4 + 3] = 0;  // no edge flagged as the polygon's border
+             }
+         }},
+        {"a search tree naming a missing polygon", "a tile's search tree names a missing polygon",
+         [&](engine::NavTileSet& s) {
+             const engine::NavTileLayout l = parts(s);
+             const_cast<dtBVNode*>(l.nodes)[0].i = l.header->polyCount;
+         }},
+        {"the same place twice", "",
+         [](engine::NavTileSet& s) { s.tiles.push_back(s.tiles.front()); }},
+        {"no tiles", "", [](engine::NavTileSet& s) { s.tiles.clear(); }},
+        {"no grid", "the tile grid is malformed", [](engine::NavTileSet& s) { s.tilesX = 0; }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         engine::NavTileSet damaged = tiles;
         d.apply(damaged);
         NavPolyGraph g;
-        std::string error;
-        EXPECT_FALSE(g.Create(damaged, error));
-        EXPECT_FALSE(error.empty());
+        std::string graphError;
+        EXPECT_FALSE(g.Create(damaged, graphError));
+        EXPECT_FALSE(graphError.empty());
+        engine::NavMesh mesh;
+        std::string meshError;
+        EXPECT_FALSE(mesh.Create(damaged, meshError));
+        EXPECT_FALSE(meshError.empty());
+        if (*d.reason != '\0') {
+            EXPECT_EQ(graphError, d.reason);
+            EXPECT_EQ(meshError, d.reason);
+        }
     }
 }
 

@@ -77,6 +77,7 @@ TEST(MeshBuilderTest, ClosedOnlyForOutwardShells) {
         {"box", engine::MeshBuilder::Box({2, 1, 4}), true},
         {"cylinder", engine::MeshBuilder::Cylinder(), true},
         {"sphere", engine::MeshBuilder::Sphere(), true},
+        {"dome", engine::MeshBuilder::Dome(), true},
         {"capsule", engine::MeshBuilder::Capsule(), true},
         {"two boxes in one mesh", twoBoxes(), true},
         {"plane", engine::MeshBuilder::Plane(), false},

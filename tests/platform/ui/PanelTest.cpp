@@ -120,7 +120,9 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     engine::UiDrawList list;
     t.ui->BuildOverlay(list, 800, 600);
     // Back to front: the shadow, the outline (radius 30), the fill inside it (radius 26).
-    ASSERT_EQ(list.commands.size(), 3u);
+    // The opaque fill hides the middles of the two layers under it, and its own middle is
+    // drawn without the image.
+    ASSERT_EQ(list.commands.size(), 4u);
     const engine::UiImage* shadow = list.commands[0].image;
     const engine::UiImage* outline = list.commands[1].image;
     const engine::UiImage* mask = list.commands[2].image;
@@ -128,7 +130,11 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     ASSERT_NE(outline, nullptr);
     ASSERT_NE(mask, nullptr);
     EXPECT_NE(outline, mask);
-    EXPECT_EQ(list.commands[2].indexCount, 9u * 6u);
+    EXPECT_EQ(list.commands[0].indexCount, 8u * 6u);
+    EXPECT_EQ(list.commands[1].indexCount, 8u * 6u);
+    EXPECT_EQ(list.commands[2].indexCount, 8u * 6u);
+    EXPECT_EQ(list.commands[3].image, nullptr);
+    EXPECT_EQ(list.commands[3].indexCount, 6u);
 
     // The mask's soft edge lies outside the shape: the quads reach a little past the
     // rectangle, and the shape edge lands on it (checked through the margin texels).
@@ -152,12 +158,20 @@ TEST(PanelTest, FillsItsRectangleWithShadowAndOutlineBehind) {
     EXPECT_GT(top, 0.75f);
     EXPECT_LT(bottom, 0.45f);
 
-    // Fading the panel's group fades every part of it.
+    // Fading the panel's group fades every part of it, and what lies under the fill shows
+    // through again: each layer gets its middle back.
     object.AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
     engine::UiDrawList faded;
     t.ui->BuildOverlay(faded, 800, 600);
     for (const auto& v : faded.vertices) {
         EXPECT_LE(v.color.a, 0.5f + 1e-5f);
+    }
+    ASSERT_EQ(faded.commands.size(), 6u);
+    for (size_t i = 0; i < 6; i += 2) {
+        EXPECT_NE(faded.commands[i].image, nullptr) << i;
+        EXPECT_EQ(faded.commands[i].indexCount, 8u * 6u) << i;
+        EXPECT_EQ(faded.commands[i + 1].image, nullptr) << i;
+        EXPECT_EQ(faded.commands[i + 1].indexCount, 6u) << i;
     }
 }
 
@@ -227,15 +241,47 @@ TEST(TextShadowTest, ShadowAndOutlineDrawBehindTheGlyphs) {
 
     engine::UiDrawList list;
     t.ui->BuildOverlay(list, 800, 600);
-    ASSERT_EQ(list.indices.size(), 2u * (1 + 8 + 1) * 6u);
-    // Drawn back to front: the shadow first, the white glyphs last.
+    // Shadow, outline and glyphs: one copy each, drawn back to front.
+    ASSERT_EQ(list.indices.size(), 2u * 3u * 6u);
+    ASSERT_EQ(list.commands.size(), 3u);
     EXPECT_FLOAT_EQ(list.vertices.front().color.a, 0.5f);
     EXPECT_FLOAT_EQ(list.vertices.front().color.r, 0.0f);
+    EXPECT_FLOAT_EQ(list.vertices[8].color.r, 0.2f);
     EXPECT_FLOAT_EQ(list.vertices.back().color.r, 1.0f);
     // The shadow of the first glyph sits at the offset from the glyph itself.
     const size_t mainFirst = list.vertices.size() - 8;
     EXPECT_NEAR(list.vertices[0].position.x - list.vertices[mainFirst].position.x, 3.0f, 1e-4f);
     EXPECT_NEAR(list.vertices[0].position.y - list.vertices[mainFirst].position.y, -3.0f, 1e-4f);
+    // The outline comes from glyphs grown by its width on every side: never weaker than
+    // the glyph itself, and inked outside the glyph's own box.
+    const engine::UiImage* plain = list.commands[0].image;
+    const engine::UiImage* grown = list.commands[1].image;
+    ASSERT_NE(grown, nullptr);
+    EXPECT_NE(grown, plain);
+    EXPECT_NEAR(list.vertices[mainFirst + 4].position.x - list.vertices[12].position.x, 2.0f,
+                1e-4f);  // the second glyph's lower-left corner moved out by 2
+    EXPECT_NEAR(list.vertices[mainFirst + 4].position.y - list.vertices[12].position.y, 2.0f,
+                1e-4f);
+    auto texel = [](const engine::UiImage& image, const glm::vec2& uv) {
+        return glm::ivec2(static_cast<int>(std::lround(uv.x * image.width)),
+                          static_cast<int>(std::lround(uv.y * image.height)));
+    };
+    const glm::ivec2 g0 = texel(*grown, list.vertices[13].uv);  // top-left texel corner
+    const glm::ivec2 p0 = texel(*plain, list.vertices[mainFirst + 5].uv);
+    const glm::ivec2 p1 = texel(*plain, list.vertices[mainFirst + 7].uv);  // bottom-right
+    bool weaker = false;
+    for (int y = p0.y; y < p1.y; ++y) {
+        for (int x = p0.x; x < p1.x; ++x) {
+            weaker = weaker || AlphaAt(*grown, g0.x + 2 + x - p0.x, g0.y + 2 + y - p0.y) <
+                                   AlphaAt(*plain, x, y);
+        }
+    }
+    EXPECT_FALSE(weaker);
+    int outside = 0;
+    for (int y = g0.y; y < g0.y + (p1.y - p0.y) + 4; ++y) {
+        outside = std::max(outside, AlphaAt(*grown, g0.x + 1, y));
+    }
+    EXPECT_GT(outside, 100);
 }
 
 TEST(IconPainterTest, EveryIconHasInkAndEmptyCornersAndUnknownNamesAreRefused) {
