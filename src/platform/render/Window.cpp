@@ -94,6 +94,11 @@ int Window::drawableHeight() const {
 }
 
 void Window::ShowBackdrop(const glm::vec3& top, const glm::vec3& horizon) {
+    PaintBackdrop(top, horizon);
+    SwapBuffers();
+}
+
+void Window::PaintBackdrop(const glm::vec3& top, const glm::vec3& horizon) {
     const int width = drawableWidth();
     const int height = drawableHeight();
     if (width <= 0 || height <= 0) {
@@ -114,7 +119,6 @@ void Window::ShowBackdrop(const glm::vec3& top, const glm::vec3& horizon) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
-    SwapBuffers();
 }
 
 void Window::SwapBuffers() {

@@ -72,6 +72,8 @@ class Window : public GraphicsContext {
     /// Fills the window with a sky gradient from `top` down to `horizon` at its middle and
     /// shows it: a picture at once while the game loads, made without a shader.
     void ShowBackdrop(const glm::vec3& top, const glm::vec3& horizon);
+    /// Fills the back buffer with that gradient without showing it.
+    void PaintBackdrop(const glm::vec3& top, const glm::vec3& horizon);
 
   private:
     Window() = default;
