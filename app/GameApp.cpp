@@ -102,6 +102,12 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
+    // The sound bank takes the better part of a second of processor time to synthesise: it
+    // builds while the files load, the window opens and the services start, yielding to
+    // them (on two cores it would hold the window back by a third of a second), and is
+    // ready before anything that plays it is made.
+    engine::JoiningThread synth(
+        [] { engine::SoundBankSynth::BuildAllInBackground(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
@@ -175,12 +181,6 @@ bool GameApp::Boot(std::string& error) {
     if (!CreateGraphics(error)) {
         return false;
     }
-    // The sound bank takes the better part of a second of processor time to synthesise: it
-    // builds while the services start, after the window shows its backdrop (on two cores it
-    // would hold the window back by a third of a second), and is ready before anything that
-    // plays it is made.
-    engine::JoiningThread synth(
-        [] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
     // Services in frame order: physics in the steps; input, then the UI that routes it;
     // tweens after Update; drawing, then sound.
     world_->AddSystem(std::make_unique<engine::PhysicsWorld>());
