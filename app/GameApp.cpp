@@ -26,6 +26,7 @@
 #include "platform/render/FreeCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/LayerTable.h"
@@ -101,10 +102,12 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot(std::string& error) {
-    // The sound bank takes a quarter of a second to synthesise: it builds while the files
-    // load and the window opens, and is ready before anything that plays it is made.
+    // The sound bank takes the better part of a second of processor time to synthesise: it
+    // builds while the files load, the window opens and the services start, yielding to
+    // them (on two cores it would hold the window back by a third of a second), and is
+    // ready before anything that plays it is made.
     engine::JoiningThread synth(
-        [] { engine::SoundBankSynth::BuildAll(engine::ClipLibrary::Global()); });
+        [] { engine::SoundBankSynth::BuildAllInBackground(engine::ClipLibrary::Global()); });
     RegisterGameTypes(engine::TypeRegistry::Global());
     assets_ = FindAssetsFolder(options_.assetsDir);
 
@@ -493,6 +496,9 @@ bool GameApp::CreateGraphics(std::string& error) {
         error = "cannot open a window (" + error + "); try --headless";
         return false;
     }
+    // The sky of the first scene at once, before shaders, meshes and sounds are made.
+    const engine::RenderSettings sky;
+    window->ShowBackdrop(sky.skyTopColor, sky.skyHorizonColor);
     window_ = window.get();
     graphics_ = std::move(window);
     if (!playback_ && !engine::Input::StartGamepads()) {

@@ -10,6 +10,11 @@
 #include <cmath>
 #include <functional>
 #include <system_error>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #include <thread>
 
 namespace engine {
@@ -528,6 +533,15 @@ AudioClipRef SoundBankSynth::Build(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+void SoundBankSynth::BuildAllInBackground(ClipLibrary& library) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Linux gives each thread its own niceness, and the helper threads inherit it; the
+    // calling thread is the start-up's own worker and ends with the bank.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+    BuildAll(library);
 }
 
 void SoundBankSynth::BuildAll(ClipLibrary& library) {

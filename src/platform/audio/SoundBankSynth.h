@@ -22,6 +22,9 @@ class SoundBankSynth {
     /// "ricochet", "penetration", "ground_hit", and the music loops "menu_music" and
     /// "battle_music" (MusicSynth).
     static void BuildAll(ClipLibrary& library);
+    /// BuildAll on threads that yield to the rest of the program: for start-up, where the
+    /// window and the renderer come first. The clips are the same.
+    static void BuildAllInBackground(ClipLibrary& library);
     /// Builds one clip by name; null for an unknown name.
     static AudioClipRef Build(std::string_view name);
     /// Every name BuildAll registers.

@@ -163,6 +163,7 @@ struct GlBackend::Impl {
     size_t frameUboCapacity = 0;  // bytes
     size_t blockStride = sizeof(FrameBlock);
     std::vector<uint8_t> blockScratch;
+    std::vector<uint8_t> mipScratch;  // a texture's smaller levels while they are uploaded
     GLuint uiVao = 0;
     GLuint uiVbo = 0;
     GLuint uiIbo = 0;
@@ -263,8 +264,8 @@ bool GlBackend::Impl::Init(GraphicsContext& ctx) {
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    // Complete for the mesh sampler's mipmap filters too.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // One level: complete for the mesh sampler's mipmap filters too.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenSamplers(1, &meshSampler);
     glSamplerParameteri(meshSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -566,7 +567,10 @@ bool GlBackend::Impl::UploadMesh(const Mesh& mesh) {
 GLuint GlBackend::Impl::UploadTexture(const Texture& texture) {
     GpuHandle& h = texture.gpu();
     ResetHandleIfForeign(h, deviceId);
-    if (texture.width() <= 0 || texture.height() <= 0) {
+    // A pixel store shorter than its size says (resized through pixels()) is not read past.
+    if (texture.width() <= 0 || texture.height() <= 0 ||
+        texture.pixels().size() <
+            static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()) * 4) {
         return whiteTexture;
     }
     if (h.texture != 0 && h.uploadedVersion == texture.version()) {
@@ -577,16 +581,39 @@ GLuint GlBackend::Impl::UploadTexture(const Texture& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, h.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const auto size = static_cast<uint64_t>(texture.width()) * texture.height();
-    if (size != h.capacity) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture.pixels().data());
-        h.capacity = size;
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA,
-                        GL_UNSIGNED_BYTE, texture.pixels().data());
+    // The smaller levels are made here rather than by glGenerateMipmap: a software
+    // rasteriser draws those with shaders it first compiles, a tenth of a second or more
+    // the first time, in the middle of a frame.
+    const int width = texture.width();
+    const int height = texture.height();
+    const size_t chain = Texture::MipChainBytes(width, height);
+    if (mipScratch.size() < chain) {
+        mipScratch.resize(chain);
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
+    const auto size = static_cast<uint64_t>(width) * height;
+    const bool resized = size != h.capacity;
+    const uint8_t* level = texture.pixels().data();
+    uint8_t* next = mipScratch.data();
+    int levels = 0;
+    for (int w = width, hh = height;; ++levels) {
+        if (resized) {
+            glTexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, hh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level);
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, levels, 0, 0, w, hh, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        }
+        if (w == 1 && hh == 1) {
+            break;
+        }
+        Texture::Downsample(level, w, hh, next);
+        w = std::max(1, w / 2);
+        hh = std::max(1, hh / 2);
+        level = next;
+        next += static_cast<size_t>(w) * static_cast<size_t>(hh) * 4;
+    }
+    h.capacity = size;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -41,6 +41,12 @@ class Texture {
     void MarkDirty() { ++version_; }
     uint64_t version() const { return version_; }
 
+    /// Writes the next smaller mipmap level of the RGBA8 image `source` (`width` x `height`)
+    /// to `target`: each pixel the mean of a 2 x 2 block, sizes halved and at least 1.
+    static void Downsample(const uint8_t* source, int width, int height, uint8_t* target);
+    /// Bytes of every level below the full image, down to 1 x 1.
+    static size_t MipChainBytes(int width, int height);
+
     /// The GPU copy, managed by the renderer.
     GpuHandle& gpu() const { return gpu_; }
 

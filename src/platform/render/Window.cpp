@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -89,6 +91,34 @@ int Window::drawableHeight() const {
     int h = 0;
     SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
     return h;
+}
+
+void Window::ShowBackdrop(const glm::vec3& top, const glm::vec3& horizon) {
+    PaintBackdrop(top, horizon);
+    SwapBuffers();
+}
+
+void Window::PaintBackdrop(const glm::vec3& top, const glm::vec3& horizon) {
+    const int width = drawableWidth();
+    const int height = drawableHeight();
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Bands of scissored clears: the driver fills them without compiling anything.
+    constexpr int kBands = 24;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    for (int band = 0; band < kBands; ++band) {
+        const int y0 = height - (band + 1) * height / kBands;
+        const int y1 = height - band * height / kBands;
+        const float t = std::min(1.0f, (static_cast<float>(band) + 0.5f) / (kBands * 0.5f));
+        const glm::vec3 c = top + (horizon - top) * t;
+        glScissor(0, y0, width, y1 - y0);
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Window::SwapBuffers() {

@@ -2,6 +2,8 @@
 
 #include "platform/render/GraphicsContext.h"
 
+#include <glm/glm.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +69,11 @@ class Window : public GraphicsContext {
     float dpi() const;
     /// Writes size, refresh rate, dpi, full-screen state and a close request to `screen`.
     void UpdateScreen(Screen& screen) const;
+    /// Fills the window with a sky gradient from `top` down to `horizon` at its middle and
+    /// shows it: a picture at once while the game loads, made without a shader.
+    void ShowBackdrop(const glm::vec3& top, const glm::vec3& horizon);
+    /// Fills the back buffer with that gradient without showing it.
+    void PaintBackdrop(const glm::vec3& top, const glm::vec3& horizon);
 
   private:
     Window() = default;

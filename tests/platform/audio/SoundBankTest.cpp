@@ -8,6 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace engine {
 namespace {
@@ -83,6 +89,26 @@ TEST(SoundBank, HoldsExactlyTheNamedClipsAndIsDeterministic) {
     const float music = Bank().Find("music")->length();
     EXPECT_GE(music, 8.0f);
     EXPECT_LE(music, 16.0f);
+}
+
+// Built in the background at start-up, the bank is the same, and only the worker that built
+// it yields: the thread that started it keeps its priority.
+TEST(SoundBank, BuiltInTheBackgroundIsTheSameAndLeavesOtherThreadsAlone) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+#endif
+    ClipLibrary library;
+    std::thread worker([&library] { SoundBankSynth::BuildAllInBackground(library); });
+    worker.join();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), before);
+#endif
+    ASSERT_EQ(library.size(), Bank().size());
+    for (const auto& [name, clip] : Bank().clips()) {
+        const AudioClipRef made = library.Find(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(made->samples(), clip->samples()) << name;
+    }
 }
 
 // Writes every bank clip as .wav into $TB_AUDIO_DUMP for listening (tools/audio_check.sh).

@@ -200,6 +200,45 @@ TEST_F(ScreenshotTest, TexturesShowAtEveryLevel) {
     }
 }
 
+// Far away a texture is read from its small levels: made for any size, square or not, they
+// keep its colour (a missing level would leave the texture unusable and the quad black).
+TEST_F(ScreenshotTest, SmallLevelsKeepTheTextureColour) {
+    renderer->settings().fog = false;
+    const glm::vec4 colour{0.9f, 0.6f, 0.1f, 1.0f};
+    const glm::ivec2 sizes[] = {{64, 64}, {33, 17}, {1, 8}, {128, 2}};
+    std::vector<MeshRenderer*> quads;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        auto* quad = Spawn<MeshRenderer>(
+            world, "Far quad", {-9.0f + 6.0f * static_cast<float>(i), 12, 50}, {-7, 0, 0});
+        quad->transform().SetLocalScale(glm::vec3(3.0f));
+        quad->mesh = RenderResources::Global().FindMesh("quad");
+        auto texture = std::make_shared<Texture>("far", sizes[i].x, sizes[i].y);
+        for (int y = 0; y < sizes[i].y; ++y) {
+            for (int x = 0; x < sizes[i].x; ++x) {
+                texture->SetPixel(x, y, colour);
+            }
+        }
+        quad->material().texture = texture;
+        quad->material().lit = false;
+        quads.push_back(quad);
+    }
+    for (int level = 0; level <= 2; ++level) {
+        renderer->SetQuality(level);
+        Draw();
+        const Frame f = Draw();
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const glm::ivec2 c = Pixel(quads[i]->transform().position());
+            const glm::vec4 p = f.At(c.x, c.y);
+            EXPECT_NEAR(p.r, colour.r, 0.05f)
+                << sizes[i].x << "x" << sizes[i].y << " level " << level;
+            EXPECT_NEAR(p.g, colour.g, 0.05f)
+                << sizes[i].x << "x" << sizes[i].y << " level " << level;
+            EXPECT_NEAR(p.b, colour.b, 0.05f)
+                << sizes[i].x << "x" << sizes[i].y << " level " << level;
+        }
+    }
+}
+
 TEST_F(ScreenshotTest, HighQualityWithParticlesDrawsCleanly) {
     renderer->SetQuality(2);
     auto* ps = Spawn<ParticleSystem>(world, "Smoke", {0, 3, 0}, {-90, 0, 0});
