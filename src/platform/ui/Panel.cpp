@@ -44,9 +44,11 @@ void AddShape(UiDrawContext& context, const UiLayout& layout, const SlicedSprite
     const float rim = s.rim > 0 ? static_cast<float>(s.rim) / static_cast<float>(s.border) : 0.0f;
     if (cover != nullptr && cover->opaque) {
         const glm::vec4 b = UiMeshBuilder::FitBorder(lo, hi, glm::vec4(border));
+        // Two pixels clear of the fill's rim: a mask scaled up past its largest size has a
+        // softer edge than one pixel.
         auto hidden = [&](const glm::vec2& a, const glm::vec2& c) {
             return a.x >= c.x || a.y >= c.y ||
-                   Covers(cover->lo, cover->hi, cover->radius, 1.0f / pixels, a, c);
+                   Covers(cover->lo, cover->hi, cover->radius, 2.0f / pixels, a, c);
         };
         if (hidden({lo.x + b.x, lo.y + b.y}, {hi.x - b.z, hi.y - b.w})) {
             middle = Middle::Hidden;
