@@ -5,22 +5,32 @@
 namespace engine::test {
 namespace {
 
-// The SDL window path with the offscreen video driver: no display server needed.
-TEST(WindowTest, OffscreenDriverWindowDrawsAndReportsItsScreen) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    WindowOptions options;
-    options.width = 96;
-    options.height = 64;
-    options.vsync = false;
-    std::string error;
-    auto window = Window::Create(options, &error);
-    if (window == nullptr) {
-        GTEST_SKIP() << "SDL offscreen window unavailable: " << error;
+// A 96 x 64 window through SDL's offscreen video driver (no display server needed) and
+// a renderer drawing into it.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        WindowOptions options;
+        options.width = 96;
+        options.height = 64;
+        options.vsync = false;
+        std::string error;
+        window = Window::Create(options, &error);
+        if (window == nullptr) {
+            GTEST_SKIP() << "SDL offscreen window unavailable: " << error;
+        }
+        renderer = &world.AddSystem(std::make_unique<Renderer>(window.get()));
+        ASSERT_TRUE(renderer->hasGraphics());
     }
+
+    std::unique_ptr<Window> window;  // outlives the world and its renderer
     World world;
-    Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(window.get()));
-    ASSERT_TRUE(renderer.hasGraphics());
+    Renderer* renderer = nullptr;
+};
+
+TEST_F(WindowTest, OffscreenDriverWindowDrawsAndReportsItsScreen) {
     Spawn<Camera>(world, "Cam", {0, 1, -5})->gameObject().SetTag("MainCamera");
     int events = 0;
     window->SetEventHandler([&](const void*) { ++events; });
@@ -29,9 +39,9 @@ TEST(WindowTest, OffscreenDriverWindowDrawsAndReportsItsScreen) {
     EXPECT_EQ(world.screen().width, 96);
     EXPECT_EQ(world.screen().height, 64);
     world.Frame(0.02f);
-    EXPECT_EQ(renderer.stats().errors, 0);
+    EXPECT_EQ(renderer->stats().errors, 0);
     Frame f;
-    ASSERT_TRUE(renderer.ReadPixels(f.rgba, f.width, f.height));
+    ASSERT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
     EXPECT_GT(f.At(48, 63).b, f.At(48, 63).r) << "sky drawn into the window";
     window->SwapBuffers();
 }
@@ -39,26 +49,12 @@ TEST(WindowTest, OffscreenDriverWindowDrawsAndReportsItsScreen) {
 // The loading backdrop covers every row: the sky fades from its top colour down to the
 // horizon's at the middle, which fills the lower half. It leaves no state behind either: the
 // first real frame covers the whole window.
-TEST(WindowTest, BackdropFillsTheWindowAndLeavesTheFirstFrameWhole) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    WindowOptions options;
-    options.width = 96;
-    options.height = 64;
-    options.vsync = false;
-    std::string error;
-    auto window = Window::Create(options, &error);
-    if (window == nullptr) {
-        GTEST_SKIP() << "SDL offscreen window unavailable: " << error;
-    }
-    World world;
-    Renderer& renderer = world.AddSystem(std::make_unique<Renderer>(window.get()));
-    ASSERT_TRUE(renderer.hasGraphics());
+TEST_F(WindowTest, BackdropFillsTheWindowAndLeavesTheFirstFrameWhole) {
     // Green first, so that a row the backdrop misses stands out.
     window->PaintBackdrop({0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     window->PaintBackdrop({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
     Frame f;
-    ASSERT_TRUE(renderer.ReadPixels(f.rgba, f.width, f.height));
+    ASSERT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
     // Frame rows count up from the bottom of the window.
     float lastRed = -1.0f;
     for (int row = 0; row < f.height; ++row) {
@@ -81,8 +77,8 @@ TEST(WindowTest, BackdropFillsTheWindowAndLeavesTheFirstFrameWhole) {
     Spawn<Camera>(world, "Cam", {0, 1, -5})->gameObject().SetTag("MainCamera");
     window->UpdateScreen(world.screen());
     world.Frame(0.02f);
-    EXPECT_EQ(renderer.stats().errors, 0);
-    ASSERT_TRUE(renderer.ReadPixels(f.rgba, f.width, f.height));
+    EXPECT_EQ(renderer->stats().errors, 0);
+    ASSERT_TRUE(renderer->ReadPixels(f.rgba, f.width, f.height));
     int red = 0;
     for (int y = 0; y < f.height; ++y) {
         for (int x = 0; x < f.width; ++x) {
