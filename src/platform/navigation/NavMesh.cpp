@@ -367,14 +367,7 @@ bool NavMesh::TilesAround(const glm::vec3& lo, const glm::vec3& hi, NavTileRange
     if (!m.mesh || !(m.tileWidth > 0.0f) || !Finite(&lo.x, 3) || !Finite(&hi.x, 3)) {
         return false;
     }
-    const auto column = [&](float v, float origin) {
-        return static_cast<int>(std::floor((v - origin) / m.tileWidth));
-    };
-    out.x0 = std::max(0, column(lo.x, m.origin.x));
-    out.z0 = std::max(0, column(lo.z, m.origin.z));
-    out.x1 = std::min(m.tilesX - 1, column(hi.x, m.origin.x));
-    out.z1 = std::min(m.tilesZ - 1, column(hi.z, m.origin.z));
-    return out.x0 <= out.x1 && out.z0 <= out.z1;
+    return NavTileRange::Around(m.origin, m.tileWidth, m.tilesX, m.tilesZ, lo, hi, out);
 }
 
 bool NavMesh::ReplaceTiles(const NavTileSet& set, const NavTileRange& range, std::string& error) {

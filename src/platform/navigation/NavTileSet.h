@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,20 @@ struct NavTileRange {
 
     /// True when tile (x, z) lies in the block.
     bool Contains(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+
+    /// The tiles of a `tilesX` x `tilesZ` grid of `tileWidth` from `origin` that the box
+    /// [lo, hi] touches (clamped to the grid); false when it touches none.
+    static bool Around(const glm::vec3& origin, float tileWidth, int tilesX, int tilesZ,
+                       const glm::vec3& lo, const glm::vec3& hi, NavTileRange& out) {
+        const auto column = [&](float v, float start) {
+            return static_cast<int>(std::floor((v - start) / tileWidth));
+        };
+        out.x0 = std::max(0, column(lo.x, origin.x));
+        out.z0 = std::max(0, column(lo.z, origin.z));
+        out.x1 = std::min(tilesX - 1, column(hi.x, origin.x));
+        out.z1 = std::min(tilesZ - 1, column(hi.z, origin.z));
+        return out.x0 <= out.x1 && out.z0 <= out.z1;
+    }
 };
 
 /// A built navigation mesh as data: what the cache file stores and a NavMesh is made from.

@@ -125,6 +125,32 @@ bool IsSoftware(const char* name) {
     return false;
 }
 
+// Back-face culling and winding for a run of draws, changed only when a draw needs other
+// state: closed meshes leave out their back faces, mirrored ones wind the other way.
+struct FaceCulling {
+    int culling = -1;
+    int frontFace = -1;
+
+    void For(bool cull, bool mirrored, RenderStats& stats) {
+        const int c = cull ? 1 : 0;
+        if (c != culling) {
+            culling = c;
+            if (c != 0) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            ++stats.stateChanges;
+        }
+        const int front = mirrored ? 1 : 0;
+        if (c != 0 && front != frontFace) {
+            frontFace = front;
+            glFrontFace(front != 0 ? GL_CCW : GL_CW);
+            ++stats.stateChanges;
+        }
+    }
+};
+
 }  // namespace
 
 struct GlBackend::Impl {
@@ -789,29 +815,13 @@ void GlBackend::Impl::DrawShadows(const Frame& f) {
     const Mesh* lastMesh = nullptr;
     // A closed mesh's faces towards the light are nearer to it than those turned away, so
     // leaving out the latter keeps the same depths for fewer pixels.
-    int culling = -1;
-    int frontFace = -1;
+    FaceCulling faces;
     for (const DrawBatch& batch : f.shadowQueue.batches()) {
         const Mesh& mesh = *batch.key.mesh;
         if (!UploadMesh(mesh)) {
             continue;
         }
-        const int cull = f.cullBackFaces && mesh.closed() ? 1 : 0;
-        if (cull != culling) {
-            culling = cull;
-            if (cull != 0) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            ++f.stats.stateChanges;
-        }
-        const int front = batch.key.mirrored ? 1 : 0;
-        if (cull != 0 && front != frontFace) {
-            frontFace = front;
-            glFrontFace(front != 0 ? GL_CCW : GL_CW);
-            ++f.stats.stateChanges;
-        }
+        faces.For(f.cullBackFaces && mesh.closed(), batch.key.mirrored, f.stats);
         if (&mesh != lastMesh) {
             lastMesh = &mesh;
             glBindVertexArray(mesh.gpu().vao);
@@ -930,30 +940,14 @@ void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& 
     const Mesh* lastMesh = nullptr;
     // Back faces of closed meshes are hidden behind their front faces: not drawing them
     // halves the triangles, and the pixels a software rasteriser shades twice.
-    int culling = -1;
-    int frontFace = -1;
+    FaceCulling faces;
     for (const DrawBatch& batch : batches) {
         const DrawKey& key = batch.key;
         const Mesh& mesh = *key.mesh;
         if (!UploadMesh(mesh)) {
             continue;
         }
-        const int cull = cullBackFaces && mesh.closed() ? 1 : 0;
-        if (cull != culling) {
-            culling = cull;
-            if (cull != 0) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            ++f.stats.stateChanges;
-        }
-        const int front = key.mirrored ? 1 : 0;
-        if (cull != 0 && front != frontFace) {
-            frontFace = front;
-            glFrontFace(front != 0 ? GL_CCW : GL_CW);
-            ++f.stats.stateChanges;
-        }
+        faces.For(cullBackFaces && mesh.closed(), key.mirrored, f.stats);
         const GlProgram* p = LitProgram(FeaturesFor(key, f, points));
         if (p == nullptr) {
             continue;
@@ -995,10 +989,10 @@ void GlBackend::Impl::DrawBatches(const Frame& f, const std::vector<DrawBatch>& 
         ++f.stats.stateChanges;
         DrawInstances(f, batch);
     }
-    if (culling == 1) {
+    if (faces.culling == 1) {
         glDisable(GL_CULL_FACE);
     }
-    if (frontFace == 1) {
+    if (faces.frontFace == 1) {
         glFrontFace(GL_CW);
     }
     glBindVertexArray(0);
