@@ -77,16 +77,23 @@ void UiSystem::SortCanvases() const {
 
 namespace {
 
-// The screen box of a layout grown by `padding` reference units, cut to an outer clip
-// (x, y, width, height; a negative width is no clip).
-glm::vec4 ClipTo(const UiLayout& layout, float padding, const glm::vec4& outer) {
+// The screen box around a layout's corners (it may be turned or scaled).
+void ScreenBox(const UiLayout& layout, glm::vec2& lo, glm::vec2& hi) {
     const std::array<glm::vec2, 4> corners = layout.Corners();
-    glm::vec2 lo = corners[0];
-    glm::vec2 hi = corners[0];
+    lo = corners[0];
+    hi = corners[0];
     for (const glm::vec2& c : corners) {
         lo = glm::min(lo, c);
         hi = glm::max(hi, c);
     }
+}
+
+// The screen box of a layout grown by `padding` reference units, cut to an outer clip
+// (x, y, width, height; a negative width is no clip).
+glm::vec4 ClipTo(const UiLayout& layout, float padding, const glm::vec4& outer) {
+    glm::vec2 lo;
+    glm::vec2 hi;
+    ScreenBox(layout, lo, hi);
     const float grow = padding * layout.canvasScale;
     lo -= glm::vec2(grow);
     hi += glm::vec2(grow);
@@ -204,13 +211,9 @@ void UiSystem::CollectFocusTargets(std::vector<FocusTarget>& targets) const {
                  if (scope == nullptr) {
                      break;
                  }
-                 const std::array<glm::vec2, 4> corners = layout.Corners();
-                 glm::vec2 lo = corners[0];
-                 glm::vec2 hi = corners[0];
-                 for (const glm::vec2& c : corners) {
-                     lo = glm::min(lo, c);
-                     hi = glm::max(hi, c);
-                 }
+                 glm::vec2 lo;
+                 glm::vec2 hi;
+                 ScreenBox(layout, lo, hi);
                  const glm::vec2 centre = (lo + hi) * 0.5f;
                  if (!InsideClip(clip, centre)) {
                      break;
